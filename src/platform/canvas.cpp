@@ -1,0 +1,145 @@
+#include "platform/canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace quillop {
+
+namespace {
+
+// A 1-pixel outline straddles the box edge by half a pixel; anti-aliasing may touch one more.
+constexpr double kOutlineReach = 1.5;
+
+Box rounded_out(const Box& b) {
+  return {std::floor(b.x1), std::floor(b.y1), std::ceil(b.x2), std::ceil(b.y2)};
+}
+
+}  // namespace
+
+Box estimate_text_extent(const Shape& text) {
+  std::size_t lines = 1, longest = 0, current = 0;
+  for (char c : text.text) {
+    if (c == '\n') {
+      ++lines;
+      current = 0;
+    } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {  // count code points
+      longest = std::max(longest, ++current);
+    }
+  }
+  const double px = text.font.points * 4.0 / 3.0;
+  const double half_w = 0.7 * px * static_cast<double>(longest) / 2 + 4;
+  const double half_h = 1.3 * px * static_cast<double>(lines) / 2 + 4;
+  const double x = text.box.x1, y = text.box.y1;
+  return {x - half_w, y - half_h, x + half_w, y + half_h};
+}
+
+Canvas::Canvas(int width, int height, Color background)
+    : width_(width), height_(height), background_(background) {
+  damage_all();
+}
+
+ShapeId Canvas::create_oval(Box box, Color fill) {
+  return add(Shape{.kind = ShapeKind::oval, .box = box, .fill = fill});
+}
+
+ShapeId Canvas::create_rectangle(Box box, Color fill) {
+  return add(Shape{.kind = ShapeKind::rectangle, .box = box, .fill = fill});
+}
+
+ShapeId Canvas::create_text(double x, double y, std::string text, Font font, Color fill) {
+  return add(Shape{.kind = ShapeKind::text,
+                   .box = {x, y, x, y},
+                   .fill = fill,
+                   .text = std::move(text),
+                   .font = std::move(font)});
+}
+
+ShapeId Canvas::add(Shape shape) {
+  shape.id = next_id_++;
+  shape.extent = extent_of(shape);
+  damage(shape.extent);
+  shapes_.push_back(std::move(shape));
+  return shapes_.back().id;
+}
+
+void Canvas::move(ShapeId id, double dx, double dy) {
+  Shape* s = find_mutable(id);
+  if (!s) return;
+  const Box before = s->extent;
+  s->box = s->box.moved(dx, dy);
+  s->extent = s->extent.moved(dx, dy);
+  // Small moves overlap their old place, so one region covers both.
+  if (before.intersects(s->extent)) {
+    damage(before.united(s->extent));
+  } else {
+    damage(before);
+    damage(s->extent);
+  }
+}
+
+std::optional<Box> Canvas::coords(ShapeId id) const {
+  const Shape* s = find(id);
+  if (!s) return std::nullopt;
+  return s->box;
+}
+
+void Canvas::remove(ShapeId id) {
+  auto it = std::lower_bound(shapes_.begin(), shapes_.end(), id,
+                             [](const Shape& s, ShapeId want) { return s.id < want; });
+  if (it == shapes_.end() || it->id != id) return;
+  damage(it->extent);
+  shapes_.erase(it);
+}
+
+void Canvas::clear() {
+  for (const Shape& s : shapes_) damage(s.extent);
+  shapes_.clear();
+}
+
+void Canvas::set_text(ShapeId id, std::string text) {
+  Shape* s = find_mutable(id);
+  if (!s || s->kind != ShapeKind::text || s->text == text) return;
+  const Box before = s->extent;
+  s->text = std::move(text);
+  s->extent = extent_of(*s);
+  damage(before.united(s->extent));
+}
+
+const Shape* Canvas::find(ShapeId id) const {
+  auto it = std::lower_bound(shapes_.begin(), shapes_.end(), id,
+                             [](const Shape& s, ShapeId want) { return s.id < want; });
+  return (it != shapes_.end() && it->id == id) ? &*it : nullptr;
+}
+
+Shape* Canvas::find_mutable(ShapeId id) { return const_cast<Shape*>(std::as_const(*this).find(id)); }
+
+std::vector<Box> Canvas::take_damage() { return std::exchange(damage_, {}); }
+
+void Canvas::damage_all() {
+  damage_.clear();
+  damage_.push_back({0, 0, double(width_), double(height_)});
+}
+
+void Canvas::set_text_measurer(TextMeasurer measurer) {
+  measure_text_ = std::move(measurer);
+  for (Shape& s : shapes_) {
+    if (s.kind != ShapeKind::text) continue;
+    const Box before = s.extent;
+    s.extent = extent_of(s);
+    damage(before.united(s.extent));
+  }
+}
+
+Box Canvas::extent_of(const Shape& shape) const {
+  if (shape.kind != ShapeKind::text) return rounded_out(shape.box.grown(kOutlineReach));
+  return rounded_out(measure_text_ ? measure_text_(shape) : estimate_text_extent(shape));
+}
+
+void Canvas::damage(const Box& box) {
+  // Only what lies on the surface can need repainting.
+  const Box on_surface = box.intersected({0, 0, double(width_), double(height_)});
+  if (!on_surface.empty()) damage_.push_back(on_surface);
+}
+
+}  // namespace quillop

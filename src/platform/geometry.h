@@ -1,0 +1,32 @@
+#pragma once
+
+#include <algorithm>
+
+namespace quillop {
+
+// A shape's defining rectangle in surface pixels; y grows downwards.
+struct Box {
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+
+  friend bool operator==(const Box&, const Box&) = default;
+
+  double width() const { return x2 - x1; }
+  double height() const { return y2 - y1; }
+  bool empty() const { return x2 <= x1 || y2 <= y1; }
+
+  Box grown(double by) const { return {x1 - by, y1 - by, x2 + by, y2 + by}; }
+  Box moved(double dx, double dy) const { return {x1 + dx, y1 + dy, x2 + dx, y2 + dy}; }
+
+  // The smallest box holding both; an empty box adds nothing.
+  Box united(const Box& o) const {
+    if (empty()) return o;
+    if (o.empty()) return *this;
+    return {std::min(x1, o.x1), std::min(y1, o.y1), std::max(x2, o.x2), std::max(y2, o.y2)};
+  }
+  Box intersected(const Box& o) const {
+    return {std::max(x1, o.x1), std::max(y1, o.y1), std::min(x2, o.x2), std::min(y2, o.y2)};
+  }
+  bool intersects(const Box& o) const { return !intersected(o).empty(); }
+};
+
+}  // namespace quillop

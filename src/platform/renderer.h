@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/canvas.h"
+#include "platform/raster.h"
+
+namespace quillop {
+
+// Paints a Canvas with Cairo (shapes) and Pango (texts). Installs its text measurer on the
+// canvas, so texts' damage regions are their real painted extents.
+class Renderer {
+ public:
+  explicit Renderer(Canvas& canvas);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Repaints what the canvas has damaged since the last call into `scene`, a view of the
+  // canvas's size, and returns the whole-pixel regions it repainted (for the window to
+  // push to the screen). Returns nothing when nothing was damaged.
+  std::vector<Box> repaint(PixelView scene);
+  // Repaints the whole canvas into `scene`, whatever was damaged (damage is taken too).
+  void repaint_all(PixelView scene);
+
+  // Shows `scene` in `window`, scaled to fit with its aspect kept, centred, black bars around.
+  static void draw_scaled(PixelView scene, PixelView window);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Checks that the game's font family ("Arial", or its metric-compatible stand-in "Liberation
+// Sans") can be found. On failure returns false with one line saying what is missing.
+bool check_fonts(std::string* problem);
+
+}  // namespace quillop

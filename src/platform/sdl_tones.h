@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/devices.h"
+
+namespace quillop {
+
+// The real tone generator: one SDL audio device, opened once, whose mixer sums every tone
+// playing at that moment. Lives for the whole process, so that a jingle thread still
+// playing when the window closes never touches a destroyed object.
+class SdlTones final : public ToneGenerator {
+ public:
+  static SdlTones& shared();
+
+  // Opens the audio device; false if there is none (then every tone fails at once).
+  bool open();
+  // Closes the device; tones still playing end at once and report failure.
+  void close();
+
+  bool play_tone(int hertz, int milliseconds) override;
+
+  struct Impl;
+
+ private:
+  SdlTones();
+  Impl* impl_;  // never freed: see above
+};
+
+}  // namespace quillop

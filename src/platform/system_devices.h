@@ -1,0 +1,25 @@
+#pragma once
+
+#include <random>
+
+#include "platform/devices.h"
+
+namespace quillop {
+
+// Detached std::threads.
+class SystemThreads final : public ThreadLauncher {
+ public:
+  void start_detached(std::function<void()> work) override;
+};
+
+// A standard engine seeded from the system's entropy source on every run.
+class SystemRandom final : public RandomSource {
+ public:
+  SystemRandom();
+  int uniform_int(int lo, int hi) override;
+
+ private:
+  std::mt19937_64 engine_;
+};
+
+}  // namespace quillop
