@@ -1,1 +1,55 @@
-// placeholder
+#include "shell/hovra2_player.h"
+
+namespace quillop {
+
+namespace {
+
+// The screen's size is only known once the window is full-screen.
+Window& enter_fullscreen(Window& window) {
+  window.set_fullscreen(true);
+  return window;
+}
+
+}  // namespace
+
+Hovra2Player::Hovra2Player(Window& window, Devices devices_)
+    : root(enter_fullscreen(window)),
+      devices(devices_),
+      WIDTH(root.screen_width()),
+      HEIGHT(root.screen_height()),
+      canvas(WIDTH, HEIGHT, palette::skyblue) {
+  root.show(canvas);
+  root.on_key_press([this](const KeyEvent& event) { key_press(event); });
+  loop_id.reset();
+  intro = true;
+  // Nothing is armed yet: the title screen stands still until the first key.
+  show_intro_screen();
+}
+
+void Hovra2Player::reset_game() {
+  // Exactly one tick chain: the old one ends here before the new one starts.
+  if (loop_id) {
+    root.after_cancel(*loop_id);
+    loop_id.reset();
+  }
+  canvas.clear();
+
+  started = false;
+  p1_alive = p2_alive = true;
+  gravity = GRAVITY_START;
+  pipe_speed = PIPE_SPEED_START;
+  score1 = score2 = 0;
+  pipes.clear();
+  pipe_gap = PIPE_GAP_START;
+  // Starting at the full distance makes the first running tick spawn the first pair.
+  distance_since_last_pipe = PIPE_DISTANCE;
+
+  create_birds();
+  bird1_vel = bird2_vel = 0;
+  create_game_texts();
+  game_over_shown = false;
+
+  game_loop();
+}
+
+}  // namespace quillop
