@@ -1,1 +1,39 @@
-int main() { return 0; }
+// QUILLOP: two birds, one keyboard. Opens the full-screen window, puts the game on it and
+// runs the event loop until the window is closed.
+#include <cstdio>
+#include <string>
+
+#include "platform/renderer.h"
+#include "platform/sdl_tones.h"
+#include "platform/sdl_window.h"
+#include "platform/system_devices.h"
+#include "shell/hovra2_player.h"
+
+namespace {
+
+int fail(const std::string& problem) {
+  std::fprintf(stderr, "quillop: %s\n", problem.c_str());
+  return 1;
+}
+
+}  // namespace
+
+int main() {
+  using namespace quillop;
+  std::string problem;
+  if (!check_fonts(&problem)) return fail(problem);
+  std::unique_ptr<SdlWindow> window = SdlWindow::open(&problem);
+  if (!window) return fail(problem);
+
+  SystemThreads threads;
+  SystemRandom random;
+  SdlTones& tones = SdlTones::shared();
+  Hovra2Player game(*window, Devices{tones, threads, random});
+  // Without a sound device the game plays on silently.
+  tones.open();
+
+  window->run();
+  // Jingle threads still playing are cut off here; nothing waits for them.
+  tones.close();
+  return 0;
+}

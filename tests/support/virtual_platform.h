@@ -75,7 +75,12 @@ class RecordingTones final : public ToneGenerator {
 // Holds the work it is given until a test runs it; counts what was started.
 class HeldThreads final : public ThreadLauncher {
  public:
-  void start_detached(std::function<void()> work) override { held_.push_back(std::move(work)); }
+  void start_detached(std::function<void()> work) override {
+    if (on_start) on_start();
+    held_.push_back(std::move(work));
+  }
+  // Runs at each start, for tests that look at the game at that moment.
+  std::function<void()> on_start;
   std::size_t started() const { return started_ + held_.size(); }
   void run_all();
 
