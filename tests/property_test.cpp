@@ -36,7 +36,9 @@ class Invariants {
     ASSERT_GE(g.score2, score2_);
     score1_ = g.score1;
     score2_ = g.score2;
-    if (g.p1_alive && g.p2_alive) ASSERT_EQ(g.score1, g.score2);
+    if (g.p1_alive && g.p2_alive) {
+      ASSERT_EQ(g.score1, g.score2);
+    }
 
     const Canvas& c = rig_.canvas();
     dead1_ = dead1_ || !g.p1_alive;

@@ -40,19 +40,29 @@ Canvas::Canvas(int width, int height, Color background)
 }
 
 ShapeId Canvas::create_oval(Box box, Color fill) {
-  return add(Shape{.kind = ShapeKind::oval, .box = box, .fill = fill});
+  Shape oval;
+  oval.kind = ShapeKind::oval;
+  oval.box = box;
+  oval.fill = fill;
+  return add(std::move(oval));
 }
 
 ShapeId Canvas::create_rectangle(Box box, Color fill) {
-  return add(Shape{.kind = ShapeKind::rectangle, .box = box, .fill = fill});
+  Shape rectangle;
+  rectangle.kind = ShapeKind::rectangle;
+  rectangle.box = box;
+  rectangle.fill = fill;
+  return add(std::move(rectangle));
 }
 
 ShapeId Canvas::create_text(double x, double y, std::string text, Font font, Color fill) {
-  return add(Shape{.kind = ShapeKind::text,
-                   .box = {x, y, x, y},
-                   .fill = fill,
-                   .text = std::move(text),
-                   .font = std::move(font)});
+  Shape words;
+  words.kind = ShapeKind::text;
+  words.box = {x, y, x, y};
+  words.fill = fill;
+  words.text = std::move(text);
+  words.font = std::move(font);
+  return add(std::move(words));
 }
 
 ShapeId Canvas::add(Shape shape) {
@@ -132,13 +142,19 @@ void Canvas::set_text_measurer(TextMeasurer measurer) {
 }
 
 Box Canvas::extent_of(const Shape& shape) const {
-  if (shape.kind != ShapeKind::text) return rounded_out(shape.box.grown(kOutlineReach));
-  return rounded_out(measure_text_ ? measure_text_(shape) : estimate_text_extent(shape));
+  if (shape.kind != ShapeKind::text) return shape.box.grown(kOutlineReach);
+  return measure_text_ ? measure_text_(shape) : estimate_text_extent(shape);
 }
 
 void Canvas::damage(const Box& box) {
+  // Past this many regions nobody is taking them (a hidden window, say): repaint it all.
+  constexpr std::size_t kMaxRegions = 256;
+  if (damage_.size() >= kMaxRegions) {
+    damage_all();
+    return;
+  }
   // Only what lies on the surface can need repainting.
-  const Box on_surface = box.intersected({0, 0, double(width_), double(height_)});
+  const Box on_surface = rounded_out(box).intersected({0, 0, double(width_), double(height_)});
   if (!on_surface.empty()) damage_.push_back(on_surface);
 }
 

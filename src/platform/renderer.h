@@ -10,7 +10,8 @@
 namespace quillop {
 
 // Paints a Canvas with Cairo (shapes) and Pango (texts). Installs its text measurer on the
-// canvas, so texts' damage regions are their real painted extents.
+// canvas, so texts' damage regions are their real painted extents; the measurer keeps working
+// after the renderer is gone. The canvas must outlive the renderer.
 class Renderer {
  public:
   explicit Renderer(Canvas& canvas);

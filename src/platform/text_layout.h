@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "platform/canvas.h"
+
+// The drawing context is only ever passed through here, so its type is declared, not included.
+typedef struct _cairo cairo_t;
+
+namespace quillop {
+
+// How one text lays out, in pixels. The block is what its lines occupy (the font's line
+// heights times the widest line); ink is what the glyphs actually cover, relative to the
+// block's top-left corner.
+struct TextBlock {
+  double width = 0;
+  double height = 0;
+  Box ink;
+  int lines = 0;
+  int unknown_glyphs = 0;  // characters no font could show, drawn as boxes
+};
+
+// Lays out the canvas's texts with Pango at 96 dpi, keeping one laid-out text per shape so
+// that repainting an unchanged text does not shape it again. A shape whose words or font
+// change has its layout redone in place; layouts of shapes that are gone are dropped by
+// forget_gone(), and the cache never grows past a fixed bound whatever the caller does.
+class TextLayouts {
+ public:
+  TextLayouts();
+  ~TextLayouts();
+  TextLayouts(const TextLayouts&) = delete;
+  TextLayouts& operator=(const TextLayouts&) = delete;
+
+  TextBlock block(const Shape& text);
+  // Where a text shape paints: its block centred on the anchor, joined with its ink, grown
+  // by a margin for anti-aliasing. Suits Canvas::set_text_measurer.
+  Box extent(const Shape& text);
+  // Paints the text in its fill colour, the block centred on its anchor.
+  void draw(cairo_t* cr, const Shape& text);
+
+  // Drops the layouts of shapes not in `live` (sorted by id, as Canvas::shapes() is).
+  void forget_gone(const std::vector<Shape>& live);
+  std::size_t cached() const;
+
+  // No more layouts than this are kept, live or not.
+  static constexpr std::size_t kMaxCached = 256;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace quillop

@@ -1,0 +1,291 @@
+#include "platform/renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace quillop {
+namespace {
+
+const Font kArial24{"Arial", 24, false};
+
+// A canvas, its renderer and the raster they paint into.
+struct Scene {
+  explicit Scene(int w = 400, int h = 300) : canvas(w, h, palette::skyblue), raster(w, h) {}
+  std::vector<Box> paint() { return renderer.repaint(raster.view()); }
+
+  Canvas canvas;
+  Renderer renderer{canvas};
+  Raster raster;
+};
+
+std::uint32_t channel(std::uint32_t rgb, int shift) {
+  return (rgb >> shift) & 0xFF;
+}
+
+// Whether two colours differ by at most `tolerance` in every channel.
+bool near(std::uint32_t a, std::uint32_t b, std::uint32_t tolerance) {
+  for (int shift : {0, 8, 16}) {
+    const int d = int(channel(a, shift)) - int(channel(b, shift));
+    if (std::uint32_t(std::abs(d)) > tolerance) return false;
+  }
+  return true;
+}
+
+// A colour painted under a black line covering half the pixel.
+std::uint32_t half_dark(Color c) {
+  return Color{std::uint8_t(c.r / 2), std::uint8_t(c.g / 2), std::uint8_t(c.b / 2)}.rgb();
+}
+
+TEST(RenderShapes, FillsInThePalettesExactColours) {
+  struct Case {
+    const char* what;
+    ShapeKind kind;
+    Box box;
+    Color fill;
+  };
+  const Case cases[] = {
+      {"yellow oval", ShapeKind::oval, {20.3, 20.6, 80.7, 65.2}, palette::yellow},
+      {"red oval", ShapeKind::oval, {120, 20, 180, 65}, palette::red},
+      {"green rectangle", ShapeKind::rectangle, {220.5, 10.25, 280.5, 290}, palette::green},
+      {"white rectangle", ShapeKind::rectangle, {300, 100, 380, 140}, palette::white},
+  };
+  Scene scene;
+  for (const Case& c : cases) {
+    if (c.kind == ShapeKind::oval)
+      scene.canvas.create_oval(c.box, c.fill);
+    else
+      scene.canvas.create_rectangle(c.box, c.fill);
+  }
+  scene.paint();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int x = int((c.box.x1 + c.box.x2) / 2), y = int((c.box.y1 + c.box.y2) / 2);
+    EXPECT_EQ(scene.raster.rgb(x, y), c.fill.rgb());
+    EXPECT_EQ(scene.raster.view().at(x, y) >> 24, 0xFFu) << "opaque";
+  }
+  EXPECT_EQ(scene.raster.rgb(100, 200), palette::skyblue.rgb()) << "background";
+}
+
+TEST(RenderShapes, OutlineIsOneBlackPixelWideOnTheBoxEdge) {
+  // The line is centred on the box's left edge: on a whole-pixel edge it half-covers the
+  // pixels either side; on a half-pixel edge it covers exactly the pixel it lies in.
+  struct Case {
+    double edge;
+    // Expected colours of the pixels at floor(edge)-2 .. floor(edge)+1.
+    std::uint32_t expected[4];
+  };
+  const Case cases[] = {
+      {100.0,
+       {palette::skyblue.rgb(), half_dark(palette::skyblue), half_dark(palette::green),
+        palette::green.rgb()}},
+      {100.5,
+       {palette::skyblue.rgb(), palette::skyblue.rgb(), palette::black.rgb(),
+        palette::green.rgb()}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edge);
+    Scene scene;
+    scene.canvas.create_rectangle({c.edge, 50, c.edge + 80, 150}, palette::green);
+    scene.paint();
+    const int first = int(std::floor(c.edge)) - 2;
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_TRUE(near(scene.raster.rgb(first + i, 100), c.expected[i], 2))
+          << "x=" << first + i << std::hex << " got " << scene.raster.rgb(first + i, 100)
+          << " want " << c.expected[i];
+    }
+  }
+}
+
+TEST(RenderShapes, LaterShapesPaintOverEarlierOnes) {
+  const Color orders[][2] = {{palette::red, palette::yellow}, {palette::yellow, palette::red}};
+  for (const auto& order : orders) {
+    Scene scene;
+    scene.canvas.create_rectangle({50, 50, 150, 150}, order[0]);
+    scene.canvas.create_oval({100, 100, 200, 200}, order[1]);
+    scene.paint();
+    EXPECT_EQ(scene.raster.rgb(130, 130), order[1].rgb()) << "overlap";
+    EXPECT_EQ(scene.raster.rgb(70, 70), order[0].rgb()) << "earlier shape outside the overlap";
+  }
+}
+
+TEST(RenderShapes, OvalIsATrueEllipseInsideItsBox) {
+  const Box box{40.25, 30.5, 240.75, 130.25};  // wider than tall, at sub-pixel positions
+  Scene scene;
+  scene.canvas.create_oval(box, palette::yellow);
+  scene.paint();
+  const double cx = (box.x1 + box.x2) / 2, cy = (box.y1 + box.y2) / 2;
+  const double a = box.width() / 2, b = box.height() / 2;
+  const double margin = 2.0 / std::min(a, b);  // two pixels, in units of the radius
+  int inside = 0, outside = 0;
+  for (int y = int(box.y1); y < int(box.y2); y += 3) {
+    for (int x = int(box.x1); x < int(box.x2); x += 3) {
+      const double r = std::hypot((x + 0.5 - cx) / a, (y + 0.5 - cy) / b);
+      if (r < 1 - margin) {
+        ++inside;
+        ASSERT_EQ(scene.raster.rgb(x, y), palette::yellow.rgb()) << x << "," << y;
+      } else if (r > 1 + margin) {
+        ++outside;
+        ASSERT_EQ(scene.raster.rgb(x, y), palette::skyblue.rgb()) << x << "," << y;
+      }
+    }
+  }
+  EXPECT_GT(inside, 100);
+  EXPECT_GT(outside, 100);
+  EXPECT_EQ(scene.raster.rgb(int(box.x1) + 1, int(box.y1) + 1), palette::skyblue.rgb()) << "corner";
+  EXPECT_EQ(scene.raster.rgb(int(box.x2) - 1, int(box.y2) - 1), palette::skyblue.rgb()) << "corner";
+}
+
+TEST(RenderDamage, RepaintsTheOldAndNewPlaceAndNothingElse) {
+  const std::uint32_t kMarker = 0xFF123456u;
+  for (double dx : {15.0, 150.0}) {  // a move overlapping its old place, and one clear of it
+    SCOPED_TRACE(dx);
+    Scene scene;
+    const ShapeId bird = scene.canvas.create_oval({20, 100, 60, 130}, palette::yellow);
+    scene.paint();
+    scene.raster.view().at(390, 10) = kMarker;
+    EXPECT_TRUE(scene.paint().empty()) << "nothing damaged, nothing repainted";
+
+    scene.canvas.move(bird, dx, 0);
+    const std::vector<Box> regions = scene.paint();
+    EXPECT_EQ(scene.raster.rgb(25, 115), palette::skyblue.rgb()) << "old place cleared";
+    EXPECT_EQ(scene.raster.rgb(int(40 + dx), 115), palette::yellow.rgb()) << "new place drawn";
+    EXPECT_EQ(scene.raster.view().at(390, 10), kMarker) << "undamaged pixel untouched";
+    for (const Box& r : regions)
+      EXPECT_EQ(r, (Box{std::floor(r.x1), std::floor(r.y1), std::ceil(r.x2), std::ceil(r.y2)}));
+  }
+}
+
+// A few ticks of play: pipes sliding under the score line, birds moving, the score changing.
+// Repainting only the damage must give the very pixels a full repaint gives, through regions
+// that do not overlap.
+TEST(RenderDamage, DamageRepaintsMatchFullRepaints) {
+  const int w = 640, h = 360;
+  Canvas canvas(w, h, palette::skyblue);
+  Renderer renderer(canvas);
+  Raster partial(w, h), full(w, h);
+  std::vector<ShapeId> pipes;
+  for (double x : {150.0, 330.0, 510.0}) {
+    pipes.push_back(canvas.create_rectangle({x, -1, x + 60, 120}, palette::green));
+    pipes.push_back(canvas.create_rectangle({x, 220, x + 60, h + 1.0}, palette::green));
+  }
+  const ShapeId birds[] = {canvas.create_oval({80, 150, 120, 180}, palette::yellow),
+                           canvas.create_oval({90.5, 200.25, 130.5, 230.25}, palette::red)};
+  const ShapeId score =
+      canvas.create_text(w / 2.0, 20, "Yellow 0   Red 0", Font{"Arial", 18, true}, palette::white);
+  renderer.repaint(partial.view());
+
+  for (int tick = 1; tick <= 12; ++tick) {
+    SCOPED_TRACE(tick);
+    for (ShapeId p : pipes) canvas.move(p, -7.25, 0);
+    canvas.move(birds[0], 0, tick % 2 ? 3.5 : -6.0);
+    canvas.move(birds[1], 0.25, 2.75);
+    if (tick % 4 == 0) canvas.set_text(score, "Yellow " + std::to_string(tick) + "   Red 1");
+    const std::vector<Box> regions = renderer.repaint(partial.view());
+    for (std::size_t i = 0; i < regions.size(); ++i) {
+      for (std::size_t j = i + 1; j < regions.size(); ++j)
+        EXPECT_FALSE(regions[i].intersects(regions[j]));
+    }
+    renderer.repaint_all(full.view());
+    int differing = 0;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) differing += partial.rgb(x, y) != full.rgb(x, y);
+    }
+    ASSERT_EQ(differing, 0);
+  }
+}
+
+// Where the canvas is painted, one colour stands out from the background.
+struct Ink {
+  int left = 1 << 30, right = -1, top = 1 << 30, bottom = -1;
+  void add(int x, int y) {
+    left = std::min(left, x), right = std::max(right, x);
+    top = std::min(top, y), bottom = std::max(bottom, y);
+  }
+};
+
+TEST(RenderText, LinesAreLeftAlignedInABlockCentredOnTheAnchor) {
+  Scene scene;
+  scene.canvas.create_text(200, 150, "H\nHHHHHHH\nHHH", kArial24, palette::black);
+  scene.paint();
+  // Each line is a run of rows holding ink; note where each run starts on the left.
+  std::vector<Ink> lines;
+  Ink all;
+  bool in_line = false;
+  for (int y = 0; y < scene.raster.height(); ++y) {
+    bool row_has_ink = false;
+    for (int x = 0; x < scene.raster.width(); ++x) {
+      if (scene.raster.rgb(x, y) == palette::skyblue.rgb()) continue;
+      if (!in_line) lines.emplace_back();
+      in_line = row_has_ink = true;
+      lines.back().add(x, y);
+      all.add(x, y);
+    }
+    in_line = row_has_ink;
+  }
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_GT(lines[1].right - lines[0].right, 60) << "lines differ in length";
+  for (const Ink& line : lines) EXPECT_NEAR(line.left, lines[0].left, 1);
+  EXPECT_NEAR((all.left + all.right + 1) / 2.0, 200, 2);
+  EXPECT_NEAR((all.top + all.bottom + 1) / 2.0, 150, 2);
+}
+
+TEST(RenderText, PaintsOnlyWithinTheExtentItsDamageCovers) {
+  Scene scene;
+  const ShapeId id = scene.canvas.create_text(190.5, 140.25, "jolly \xC7\xBA \xE2\x86\x91 fly\nWW",
+                                              Font{"Arial", 30, true}, palette::red);
+  scene.paint();
+  const Box extent = scene.canvas.find(id)->extent;
+  int painted = 0;
+  for (int y = 0; y < scene.raster.height(); ++y) {
+    for (int x = 0; x < scene.raster.width(); ++x) {
+      if (scene.raster.rgb(x, y) == palette::skyblue.rgb()) continue;
+      ++painted;
+      ASSERT_TRUE(extent.intersects({double(x), double(y), x + 1.0, y + 1.0})) << x << "," << y;
+    }
+  }
+  EXPECT_GT(painted, 500);
+}
+
+TEST(RenderScaled, FitsTheWindowWithAspectKeptAndBlackBars) {
+  // The scene is red on its left half and green on its right.
+  Raster scene(200, 100);
+  for (int y = 0; y < 100; ++y) {
+    for (int x = 0; x < 200; ++x)
+      scene.view().at(x, y) = 0xFF000000u | (x < 100 ? palette::red : palette::green).rgb();
+  }
+  struct Case {
+    int window_w, window_h;
+    Box picture;  // where the scene should land
+  };
+  const Case cases[] = {
+      {400, 400, {0, 100, 400, 300}},  // bars above and below
+      {800, 200, {200, 0, 600, 200}},  // bars left and right
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window_w);
+    Raster window(c.window_w, c.window_h);
+    for (int y = 0; y < c.window_h; ++y) {
+      for (int x = 0; x < c.window_w; ++x) window.view().at(x, y) = 0xFFFFFFFFu;
+    }
+    Renderer::draw_scaled(scene.view(), window.view());
+    const Box& p = c.picture;
+    const double mid = (p.x1 + p.x2) / 2;
+    for (int y = 0; y < c.window_h; ++y) {
+      for (int x = 0; x < c.window_w; ++x) {
+        const bool in = x >= p.x1 && x < p.x2 && y >= p.y1 && y < p.y2;
+        // Pixels beside the red/green seam are blended; the rest is one colour or the other.
+        if (in && std::abs(x + 0.5 - mid) < 2) continue;
+        const std::uint32_t want = !in ? 0 : (x < mid ? palette::red : palette::green).rgb();
+        ASSERT_EQ(window.rgb(x, y), want) << x << "," << y;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quillop
