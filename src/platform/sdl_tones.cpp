@@ -1,1 +1,80 @@
-// placeholder
+#include "platform/sdl_tones.h"
+
+#include <SDL.h>
+
+#include <mutex>
+#include <string>
+
+#include "platform/tone_mixer.h"
+
+namespace quillop {
+
+struct SdlTones::Impl {
+  ToneMixer mixer;
+  std::mutex device_mutex;  // one open or close at a time
+  SDL_AudioDeviceID device = 0;
+  std::string problem;
+
+  static void fill(void* self, Uint8* stream, int bytes) {
+    static_cast<Impl*>(self)->mixer.mix(reinterpret_cast<std::int16_t*>(stream),
+                                        bytes / static_cast<int>(sizeof(std::int16_t)));
+  }
+};
+
+SdlTones& SdlTones::shared() {
+  // Never destroyed: a detached jingle thread may still be playing when main returns.
+  static SdlTones* const tones = new SdlTones();
+  return *tones;
+}
+
+SdlTones::SdlTones() : impl_(new Impl()) {}
+
+bool SdlTones::open() {
+  std::lock_guard lock(impl_->device_mutex);
+  if (impl_->device != 0) return true;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    impl_->problem = std::string("no sound: ") + SDL_GetError();
+    return false;
+  }
+  SDL_AudioSpec want{};
+  want.freq = ToneMixer::kRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  // About 10 ms a buffer: tones start and end close to when the game asks.
+  want.samples = 512;
+  want.callback = &Impl::fill;
+  want.userdata = impl_;
+  // No changes allowed: SDL converts to whatever the hardware takes.
+  const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+  if (device == 0) {
+    impl_->problem = std::string("no sound: ") + SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  impl_->device = device;
+  impl_->problem.clear();
+  impl_->mixer.start();
+  SDL_PauseAudioDevice(device, 0);
+  return true;
+}
+
+void SdlTones::close() {
+  std::lock_guard lock(impl_->device_mutex);
+  // Waiters first, so that nobody waits on a device that no longer plays.
+  impl_->mixer.shutdown();
+  if (impl_->device == 0) return;
+  SDL_CloseAudioDevice(impl_->device);
+  impl_->device = 0;
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+std::string SdlTones::problem() const {
+  std::lock_guard lock(impl_->device_mutex);
+  return impl_->problem;
+}
+
+bool SdlTones::play_tone(int hertz, int milliseconds) {
+  return impl_->mixer.wait(impl_->mixer.add(hertz, milliseconds));
+}
+
+}  // namespace quillop

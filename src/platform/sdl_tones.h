@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/devices.h"
 
 namespace quillop {
@@ -13,8 +15,11 @@ class SdlTones final : public ToneGenerator {
 
   // Opens the audio device; false if there is none (then every tone fails at once).
   bool open();
-  // Closes the device; tones still playing end at once and report failure.
+  // Closes the device; tones still playing end at once and report failure. It may be
+  // opened again.
   void close();
+  // Why the last open() failed, in one line for the player; empty after a success.
+  std::string problem() const;
 
   bool play_tone(int hertz, int milliseconds) override;
 

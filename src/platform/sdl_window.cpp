@@ -1,1 +1,341 @@
-// placeholder
+#include "platform/sdl_window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <thread>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/canvas.h"
+#include "platform/keysyms.h"
+#include "platform/raster.h"
+#include "platform/renderer.h"
+
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
+
+namespace quillop {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// SDL waits for events in whole milliseconds and may wake a little late; this much before a
+// timer is due the loop stops waiting for events and sleeps out the rest precisely instead.
+constexpr auto kSleepMargin = std::chrono::milliseconds(2);
+
+// One-shot timers by deadline, those armed together in the order they were armed.
+class TimerQueue {
+ public:
+  TimerId add(Clock::time_point deadline, std::function<void()> fire) {
+    const TimerId id = next_id_++;
+    queue_.emplace(Key{deadline, id}, std::move(fire));
+    deadlines_.emplace(id, deadline);
+    return id;
+  }
+
+  void cancel(TimerId id) {
+    const auto found = deadlines_.find(id);
+    if (found == deadlines_.end()) return;
+    queue_.erase(Key{found->second, id});
+    deadlines_.erase(found);
+  }
+
+  bool empty() const { return queue_.empty(); }
+  Clock::time_point next_deadline() const { return queue_.begin()->first.first; }
+
+  // Fires every timer due by `now` that was armed before this call, soonest first. Timers
+  // the callbacks arm wait for the next call, so that a callback re-arming itself at 0 ms
+  // cannot keep events and drawing waiting forever.
+  void fire_due(Clock::time_point now) {
+    const TimerId newest = next_id_ - 1;
+    while (!queue_.empty()) {
+      const auto first = queue_.begin();
+      const auto [deadline, id] = first->first;
+      if (deadline > now || id > newest) break;
+      std::function<void()> fire = std::move(first->second);
+      queue_.erase(first);
+      deadlines_.erase(id);
+      fire();
+    }
+  }
+
+ private:
+  using Key = std::pair<Clock::time_point, TimerId>;
+  TimerId next_id_ = 1;
+  std::map<Key, std::function<void()>> queue_;
+  std::unordered_map<TimerId, Clock::time_point> deadlines_;
+};
+
+// Whole pixels of `box`, within a w by h surface.
+SDL_Rect pixel_rect(const Box& box, int w, int h) {
+  const int x1 = std::clamp(static_cast<int>(std::floor(box.x1)), 0, w);
+  const int y1 = std::clamp(static_cast<int>(std::floor(box.y1)), 0, h);
+  const int x2 = std::clamp(static_cast<int>(std::ceil(box.x2)), 0, w);
+  const int y2 = std::clamp(static_cast<int>(std::ceil(box.y2)), 0, h);
+  return {x1, y1, x2 - x1, y2 - y1};
+}
+
+// Surfaces whose pixels are laid out as the scene's: 32 bits, 0x??RRGGBB.
+bool same_layout_as_scene(const SDL_Surface* surface) {
+  const Uint32 format = surface->format->format;
+  return format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
+}
+
+PixelView view_of(SDL_Surface* surface) {
+  return {static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch};
+}
+
+}  // namespace
+
+struct SdlWindow::Impl {
+  SDL_Window* window = nullptr;
+  int screen_width = 0;
+  int screen_height = 0;
+
+  Canvas* canvas = nullptr;
+  std::unique_ptr<Renderer> renderer;
+  std::unique_ptr<Raster> scene;
+  SDL_Surface* scene_surface = nullptr;  // the scene's pixels, for blitting to odd formats
+  bool window_stale = false;             // the whole window needs the scene again
+
+  std::function<void(const KeyEvent&)> on_key;
+  TimerQueue timers;
+  bool running = false;
+
+  ~Impl() {
+    if (scene_surface) SDL_FreeSurface(scene_surface);
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  // Waits for the next event, or until the next timer is due (then false).
+  bool wait(SDL_Event* event) {
+    if (timers.empty()) return SDL_WaitEvent(event) == 1;
+    const Clock::time_point deadline = timers.next_deadline();
+    const auto left = deadline - Clock::now();
+    if (left > kSleepMargin) {
+      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(left - kSleepMargin / 2);
+      if (SDL_WaitEventTimeout(event, static_cast<int>(ms.count())) == 1) return true;
+    }
+    // Never busy: the kernel wakes the thread shortly after the deadline, never before it.
+    std::this_thread::sleep_until(deadline);
+    return false;
+  }
+
+  void handle(const SDL_Event& event) {
+    switch (event.type) {
+      case SDL_QUIT:
+        running = false;
+        break;
+      case SDL_KEYDOWN: {
+        // Held keys repeat, and every repeat is a press of its own.
+        SDL_Keycode key = event.key.keysym.sym;
+        if (key == SDLK_UNKNOWN) key = SDL_SCANCODE_TO_KEYCODE(event.key.keysym.scancode);
+        if (on_key) on_key(KeyEvent{keysym_name(key, event.key.keysym.mod)});
+        break;
+      }
+      case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+          case SDL_WINDOWEVENT_CLOSE:
+            running = false;
+            break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+          case SDL_WINDOWEVENT_RESIZED:
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_RESTORED:
+            window_stale = true;
+            break;
+          default:
+            break;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+
+  // Repaints what the canvas has damaged and pushes it to the screen: just the repainted
+  // regions when the window shows the scene pixel for pixel, else the whole scene scaled.
+  void present() {
+    if (!renderer || (!canvas->has_damage() && !window_stale)) return;
+    const PixelView view = scene->view();
+    std::vector<Box> repainted = renderer->repaint(view);
+    SDL_Surface* surface = SDL_GetWindowSurface(window);  // re-made by SDL after a resize
+    if (!surface) return;  // nowhere to draw for now; the next exposure repaints all
+    if (window_stale) repainted = {Box{0, 0, double(view.width), double(view.height)}};
+    if (repainted.empty()) return;
+    window_stale = false;
+
+    if (surface->w == view.width && surface->h == view.height) {
+      std::vector<SDL_Rect> rects;
+      for (const Box& box : repainted) {
+        const SDL_Rect r = pixel_rect(box, view.width, view.height);
+        if (r.w > 0 && r.h > 0) rects.push_back(r);
+      }
+      if (rects.empty()) return;
+      copy(surface, rects);
+      SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
+    } else {
+      scale(surface);
+      SDL_UpdateWindowSurface(window);
+    }
+  }
+
+  void copy(SDL_Surface* surface, const std::vector<SDL_Rect>& rects) {
+    if (!same_layout_as_scene(surface)) {
+      for (SDL_Rect r : rects) SDL_BlitSurface(scene_surface, &r, surface, &r);
+      return;
+    }
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    const PixelView from = scene->view();
+    const PixelView to = view_of(surface);
+    for (const SDL_Rect& r : rects) {
+      for (int y = r.y; y < r.y + r.h; ++y) {
+        std::memcpy(&to.at(r.x, y), &from.at(r.x, y), std::size_t(r.w) * 4);
+      }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  }
+
+  void scale(SDL_Surface* surface) {
+    if (!same_layout_as_scene(surface)) {
+      Raster scaled(surface->w, surface->h);
+      Renderer::draw_scaled(scene->view(), scaled.view());
+      const PixelView v = scaled.view();
+      if (SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(v.pixels, v.width, v.height, 32, v.stride,
+                                                                  SDL_PIXELFORMAT_ARGB8888)) {
+        SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE);
+        SDL_BlitSurface(from, nullptr, surface, nullptr);
+        SDL_FreeSurface(from);
+      }
+      return;
+    }
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    Renderer::draw_scaled(scene->view(), view_of(surface));
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  }
+};
+
+std::unique_ptr<SdlWindow> SdlWindow::open(std::string* problem) {
+  // Draw into plain shared memory rather than through an OpenGL texture: the game changes
+  // a few small regions a frame, which X copies for next to nothing, while the texture path
+  // re-uploads the whole screen every frame (and, without a GPU, renders it in software).
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Only a real desktop will do: without one SDL would fall back on its offscreen driver
+  // and the game would run where nobody sees it. Wayland only where a compositor says it is
+  // there, so that its library does not complain. SDL_VIDEODRIVER in the environment still
+  // picks any driver.
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "x11,wayland" : "x11");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (problem) {
+      const char* display = std::getenv("DISPLAY");
+      *problem = std::string("cannot open a display: ") + SDL_GetError() +
+                 (display && *display ? " (DISPLAY is " + std::string(display) + ")" : " (DISPLAY is not set)");
+    }
+    return nullptr;
+  }
+  auto impl = std::make_unique<Impl>();
+  SDL_DisplayMode mode{};
+  if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
+    if (problem) *problem = std::string("cannot tell the screen's size: ") + SDL_GetError();
+    return nullptr;
+  }
+  impl->screen_width = mode.w;
+  impl->screen_height = mode.h;
+  impl->window = SDL_CreateWindow("QUILLOP", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, mode.w, mode.h,
+                                  SDL_WINDOW_HIDDEN);
+  if (!impl->window) {
+    if (problem) *problem = std::string("cannot create the game's window: ") + SDL_GetError();
+    return nullptr;
+  }
+  // Keys are keys here, not text: no input method should take them.
+  SDL_StopTextInput();
+  return std::unique_ptr<SdlWindow>(new SdlWindow(std::move(impl)));
+}
+
+SdlWindow::SdlWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+SdlWindow::~SdlWindow() = default;
+
+void SdlWindow::set_fullscreen(bool on) {
+  SDL_Window* window = impl_->window;
+  if (on) {
+    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  } else {
+    SDL_SetWindowFullscreen(window, 0);
+    SDL_SetWindowResizable(window, SDL_TRUE);
+    SDL_SetWindowSize(window, impl_->screen_width * 3 / 4, impl_->screen_height * 3 / 4);
+    SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
+  // Nothing to point at in the game: the pointer only shows where there is a desktop around.
+  SDL_ShowCursor(on ? SDL_DISABLE : SDL_ENABLE);
+  impl_->window_stale = true;
+}
+
+int SdlWindow::screen_width() const { return impl_->screen_width; }
+int SdlWindow::screen_height() const { return impl_->screen_height; }
+
+void SdlWindow::show(Canvas& canvas) {
+  Impl& w = *impl_;
+  if (w.scene_surface) SDL_FreeSurface(w.scene_surface);
+  w.renderer.reset();
+  w.canvas = &canvas;
+  w.renderer = std::make_unique<Renderer>(canvas);
+  w.scene = std::make_unique<Raster>(canvas.width(), canvas.height());
+  const PixelView v = w.scene->view();
+  w.scene_surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(v.pixels, v.width, v.height, 32, v.stride, SDL_PIXELFORMAT_ARGB8888);
+  if (w.scene_surface) SDL_SetSurfaceBlendMode(w.scene_surface, SDL_BLENDMODE_NONE);
+  canvas.damage_all();
+  w.window_stale = true;
+  SDL_ShowWindow(w.window);
+  SDL_RaiseWindow(w.window);
+}
+
+void SdlWindow::on_key_press(std::function<void(const KeyEvent&)> handler) {
+  impl_->on_key = std::move(handler);
+}
+
+TimerId SdlWindow::after(int ms, std::function<void()> fire) {
+  return impl_->timers.add(Clock::now() + std::chrono::milliseconds(std::max(ms, 0)), std::move(fire));
+}
+
+void SdlWindow::after_cancel(TimerId id) { impl_->timers.cancel(id); }
+
+void SdlWindow::close() {
+  impl_->running = false;
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+}
+
+void SdlWindow::run() {
+  Impl& w = *impl_;
+#ifdef __linux__
+  // Linux lets a sleeping thread oversleep by 50 us by default to batch wake-ups; the game's
+  // ticks want to start on time, so this thread asks for 1 us.
+  prctl(PR_SET_TIMERSLACK, 1000UL, 0UL, 0UL, 0UL);
+#endif
+  w.running = true;
+  w.present();
+  while (w.running) {
+    SDL_Event event;
+    if (w.wait(&event)) w.handle(event);
+    while (w.running && SDL_PollEvent(&event)) w.handle(event);
+    if (!w.running) break;
+    w.timers.fire_due(Clock::now());
+    if (!w.running) break;
+    w.present();
+  }
+}
+
+}  // namespace quillop

@@ -26,6 +26,9 @@ class SdlWindow final : public Window {
   // Runs the event loop until the window is closed: dispatches key presses and due timers,
   // then repaints what the canvas has damaged.
   void run();
+  // Ends run() once the callback running now returns, as closing the window does; called
+  // before run(), run() returns at once.
+  void close();
 
   struct Impl;
 

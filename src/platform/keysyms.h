@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace quillop {
+
+// The X keysym name of a key press ("w", "W", "space", "Up", "KP_Up", "F1", ...), from
+// SDL's key code (an SDL_Keycode) and the modifier state at that moment (SDL_Keymod bits).
+// Letters are upper case when exactly one of Shift and Caps Lock is on; other keys ignore
+// Shift, since what Shift makes of them depends on the keyboard layout. Keypad keys are
+// KP_* and never the same as the keys they look like. Never empty: every key the player
+// presses counts as a key.
+std::string keysym_name(std::int32_t keycode, std::uint16_t modifiers);
+
+}  // namespace quillop

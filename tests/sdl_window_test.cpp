@@ -1,0 +1,114 @@
+#include "platform/sdl_window.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quillop {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Puts an environment variable back as it was when the test ends.
+class SavedVariable {
+ public:
+  explicit SavedVariable(const char* name) : name_(name) {
+    if (const char* value = std::getenv(name)) value_ = value;
+  }
+  ~SavedVariable() {
+    if (value_) ::setenv(name_, value_->c_str(), 1);
+    else ::unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> value_;
+};
+
+// SDL's dummy video driver: a window and an event loop with no display behind them.
+class SdlWindowOnDummy : public testing::Test {
+ protected:
+  SdlWindowOnDummy() {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    std::string problem;
+    window = SdlWindow::open(&problem);
+    EXPECT_NE(window, nullptr) << problem;
+  }
+
+  SavedVariable driver{"SDL_VIDEODRIVER"};
+  std::unique_ptr<SdlWindow> window;
+};
+
+TEST_F(SdlWindowOnDummy, TimersFireSoonestFirstSameDelayInArmingOrderNeverEarly) {
+  ASSERT_NE(window, nullptr);
+  std::vector<std::string> fired;
+  std::vector<std::string> early;
+  const auto arm = [&](int ms, std::string name, std::function<void()> then = {}) {
+    const Clock::time_point due = Clock::now() + std::chrono::milliseconds(ms);
+    return window->after(ms, [&, due, name, then] {
+      if (Clock::now() < due) early.push_back(name);
+      fired.push_back(name);
+      if (then) then();
+    });
+  };
+  TimerId first = 0;
+  arm(30, "30", [&] {
+    window->after_cancel(first);  // fired already: nothing happens
+    window->after_cancel(12345);  // never armed: nothing happens
+    arm(0, "0 armed at 30", [&] { window->close(); });
+  });
+  arm(10, "10 a");
+  const TimerId cancelled = arm(15, "15 cancelled");
+  arm(20, "20");
+  arm(10, "10 b");
+  first = arm(0, "0");
+  arm(1000, "1000, after closing");
+  window->after_cancel(cancelled);
+
+  window->run();
+  EXPECT_EQ(fired, (std::vector<std::string>{"0", "10 a", "10 b", "20", "30", "0 armed at 30"}));
+  EXPECT_TRUE(early.empty()) << early.front() << " fired early";
+}
+
+TEST_F(SdlWindowOnDummy, TimerArmingItselfAtZeroLetsOthersRun) {
+  ASSERT_NE(window, nullptr);
+  int spins = 0;
+  std::function<void()> spin = [&] {
+    ++spins;
+    window->after(0, spin);
+  };
+  window->after(0, spin);
+  window->after(20, [&] { window->close(); });
+  window->run();
+  EXPECT_GT(spins, 1);
+}
+
+TEST_F(SdlWindowOnDummy, ScreenSizeStaysAsOpened) {
+  ASSERT_NE(window, nullptr);
+  const int width = window->screen_width(), height = window->screen_height();
+  EXPECT_GT(width, 0);
+  EXPECT_GT(height, 0);
+  window->set_fullscreen(false);
+  window->set_fullscreen(true);
+  EXPECT_EQ(window->screen_width(), width);
+  EXPECT_EQ(window->screen_height(), height);
+}
+
+TEST(SdlWindow, WithoutADisplaySaysSo) {
+  const SavedVariable saved[] = {SavedVariable("SDL_VIDEODRIVER"), SavedVariable("WAYLAND_DISPLAY"),
+                                 SavedVariable("DISPLAY")};
+  ::unsetenv("SDL_VIDEODRIVER");
+  ::unsetenv("WAYLAND_DISPLAY");
+  ::setenv("DISPLAY", ":31999", 1);  // no X server there
+  std::string problem;
+  EXPECT_EQ(SdlWindow::open(&problem), nullptr);
+  EXPECT_EQ(problem.rfind("cannot open a display: ", 0), 0u) << problem;
+  EXPECT_EQ(problem.find('\n'), std::string::npos) << problem;
+}
+
+}  // namespace
+}  // namespace quillop
