@@ -7,18 +7,6 @@
 
 #include "platform/renderer.h"
 
-// What the sanitizers must not blame on the game, for the whole test program. Pango sorts
-// fonts on threads it starts through glib and hands the results back through glib's locks,
-// which the race detector cannot see into (the system's libraries are not built for it); and
-// the system's fontconfig loses a block while parsing its configuration, once per process.
-extern "C" const char* __tsan_default_suppressions() {
-  return "race:libglib-2.0.so\nrace:libpangoft2-1.0.so\nrace:libfontconfig.so\n"
-         "race:libharfbuzz.so\n";
-}
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}
-
 namespace quillop {
 namespace {
 

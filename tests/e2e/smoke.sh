@@ -2,11 +2,11 @@
 # Runs the game in a virtual X server of its own and checks what a player would see: a
 # full-screen sky, the two birds once a key has been pressed, and a clean exit when the window
 # is closed. Also checks that without a display it says so and fails.
-# Usage: smoke.sh <quillop> <quillop_close_window>
+# Usage: smoke.sh <quillop> <quillop_x11_probe>
 set -uo pipefail
 
 game=$1
-close_window=$2
+probe=$2
 width=1920
 height=1080
 
@@ -103,7 +103,7 @@ expect_pixel 220 540 FFFF00 "the yellow bird"
 expect_pixel 320 540 FF0000 "the red bird"
 
 # --- Closing the window ends the game, successfully.
-"$close_window" "$window" || fail "could not ask the window to close"
+"$probe" close "$window" || fail "could not ask the window to close"
 # Until it is waited for, a child that has exited lingers as a zombie (state Z).
 exited() { ! grep -qs '^State:[[:space:]]*[RSDT]' "/proc/$game_pid/status"; }
 within 10 exited || fail "the game was still running 10 s after its window was closed"
