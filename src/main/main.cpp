@@ -1,6 +1,7 @@
 // QUILLOP: two birds, one keyboard. Opens the full-screen window, puts the game on it and
 // runs the event loop until the window is closed.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/renderer.h"
@@ -33,7 +34,10 @@ int main() {
   tones.open();
 
   window->run();
-  // Jingle threads still playing are cut off here; nothing waits for them.
+  // The window is closed: the game ends now. Jingle threads still playing are cut off, and
+  // the window is left for the system to take away with the process, since SDL, switching
+  // it out of full-screen on the way, would wait up to 100 ms for a window manager to answer.
   tones.close();
-  return 0;
+  std::fflush(nullptr);
+  std::_Exit(0);
 }
