@@ -1,0 +1,184 @@
+// Microbenchmarks of the game's hot paths, on the headless platform with the real renderer.
+//
+//   quillop_bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
+//
+// Each case times only the work it names, per iteration, with its own clock (manual time):
+// whatever has to happen around it (the autopilot, the virtual clock, the next tick) runs
+// untimed.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "bench/headless.h"
+#include "platform/raster.h"
+#include "platform/renderer.h"
+
+namespace quillop::bench {
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double area(const std::vector<Box>& regions) {
+  double a = 0;
+  for (const Box& r : regions) a += r.width() * r.height();
+  return a;
+}
+
+// (a) One Running tick: Hovra2Player::game_loop() as the tick timer calls it, arming the
+// next tick included; the autopilot's keys and a fresh game after both birds die are not.
+void RunningTick(benchmark::State& state) {
+  HeadlessGame run(kWidth, kHeight);
+  for (auto _ : state) {
+    run.between_ticks();
+    run.ready_direct_tick();
+    run.canvas().take_damage();  // as the window's repaint would, between ticks
+    const auto start = Clock::now();
+    run.game().game_loop();
+    state.SetIterationTime(seconds_since(start));
+  }
+  state.counters["games"] = double(run.games);
+}
+BENCHMARK(RunningTick)->UseManualTime();
+
+// The same tick fired by the headless event loop (its timer dispatch included), for comparison.
+void RunningTickViaVirtualClock(benchmark::State& state) {
+  HeadlessGame run(kWidth, kHeight);
+  for (auto _ : state) {
+    run.between_ticks();
+    run.canvas().take_damage();
+    const auto start = Clock::now();
+    run.tick();
+    state.SetIterationTime(seconds_since(start));
+  }
+}
+BENCHMARK(RunningTickViaVirtualClock)->UseManualTime();
+
+// What the autopilot costs per tick (not part of the game; for reading the figures above).
+void AutopilotDecision(benchmark::State& state) {
+  HeadlessGame run(kWidth, kHeight);
+  for (auto _ : state) {
+    run.between_ticks();
+    run.tick();
+    run.canvas().take_damage();
+    const auto start = Clock::now();
+    benchmark::DoNotOptimize(run.pilot.decide(run.game()));
+    state.SetIterationTime(seconds_since(start));
+  }
+}
+BENCHMARK(AutopilotDecision)->UseManualTime();
+
+// A game on the headless platform with the real renderer painting into a 1920x1080 raster.
+struct PaintedGame {
+  HeadlessGame run{kWidth, kHeight};
+  Renderer renderer{run.canvas()};
+  Raster raster{kWidth, kHeight};
+
+  PaintedGame() { renderer.repaint_all(raster.view()); }
+};
+
+// (b) Repainting one Running tick's damage. Every iteration plays one more tick (untimed)
+// and times the repaint of what it damaged; ticks that put up or take down a flash repaint
+// everything and are counted apart.
+void RepaintTickDamage(benchmark::State& state) {
+  PaintedGame scene;
+  double pixels = 0, full = 0, regions = 0;
+  const double surface = double(kWidth) * kHeight;
+  for (auto _ : state) {
+    scene.run.between_ticks();
+    scene.run.tick();
+    const auto start = Clock::now();
+    const std::vector<Box> repainted = scene.renderer.repaint(scene.raster.view());
+    state.SetIterationTime(seconds_since(start));
+    const double a = area(repainted);
+    pixels += a;
+    regions += double(repainted.size());
+    if (a >= surface) ++full;
+  }
+  state.counters["px_per_tick"] = benchmark::Counter(pixels, benchmark::Counter::kAvgIterations);
+  state.counters["regions_per_tick"] = benchmark::Counter(regions, benchmark::Counter::kAvgIterations);
+  state.counters["full_repaints"] = full;
+}
+BENCHMARK(RepaintTickDamage)->UseManualTime();
+
+// (b') The same at the game's pace: 16 ms of idling before each tick, as in the real event
+// loop, so the repaint finds the caches as a real frame does (other processes run between).
+void RepaintTickDamageAtTickRate(benchmark::State& state) {
+  PaintedGame scene;
+  double pixels = 0;
+  for (auto _ : state) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(Hovra2Player::TICK_MS));
+    scene.run.between_ticks();
+    scene.run.tick();
+    const auto start = Clock::now();
+    const std::vector<Box> repainted = scene.renderer.repaint(scene.raster.view());
+    state.SetIterationTime(seconds_since(start));
+    pixels += area(repainted);
+  }
+  state.counters["px_per_tick"] = benchmark::Counter(pixels, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(RepaintTickDamageAtTickRate)->UseManualTime()->Iterations(250);
+
+// Plays a game on to a typical mid-game scene: birds, two pipe pairs, the score.
+void play_on(PaintedGame& scene, int ticks) {
+  for (int i = 0; i < ticks; ++i) {
+    scene.run.between_ticks();
+    scene.run.tick();
+    scene.renderer.repaint(scene.raster.view());
+  }
+}
+
+// (c) A full 1920x1080 repaint with a flash up: the white rectangle over everything.
+void FullRepaintFlash(benchmark::State& state) {
+  PaintedGame scene;
+  play_on(scene, 1500);
+  scene.run.game().flash_screen();  // its end is a timer that the virtual clock never reaches
+  scene.renderer.repaint(scene.raster.view());
+  for (auto _ : state) {
+    scene.run.canvas().damage_all();
+    const auto start = Clock::now();
+    benchmark::DoNotOptimize(scene.renderer.repaint(scene.raster.view()));
+    state.SetIterationTime(seconds_since(start));
+  }
+  state.counters["shapes"] = double(scene.run.canvas().shapes().size());
+}
+BENCHMARK(FullRepaintFlash)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A full repaint of the same scene without a flash (a window exposed again), for comparison.
+void FullRepaintScene(benchmark::State& state) {
+  PaintedGame scene;
+  play_on(scene, 1500);
+  for (auto _ : state) {
+    scene.run.canvas().damage_all();
+    const auto start = Clock::now();
+    benchmark::DoNotOptimize(scene.renderer.repaint(scene.raster.view()));
+    state.SetIterationTime(seconds_since(start));
+  }
+  state.counters["shapes"] = double(scene.run.canvas().shapes().size());
+}
+BENCHMARK(FullRepaintScene)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Showing a 1920x1080 scene in a window of the same size through Renderer::draw_scaled, for
+// reading a window's cost per frame if it presents that way.
+void DrawScaledSameSize(benchmark::State& state) {
+  Raster scene(kWidth, kHeight), window(kWidth, kHeight);
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    Renderer::draw_scaled(scene.view(), window.view());
+    state.SetIterationTime(seconds_since(start));
+  }
+}
+BENCHMARK(DrawScaledSameSize)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace quillop::bench
+
+BENCHMARK_MAIN();

@@ -1,0 +1,283 @@
+// The scene run: the real program's window (SdlWindow, full-screen) and game, flown by the
+// autopilot for 540 tick periods of Running play, then closed. Prints one line of figures:
+//
+//   tick period median / p99 / min, the game's and the X server's CPU time over the run,
+//   pixels repainted per tick, the game's peak resident memory, and the time from the
+//   process's start to its first frame on the screen.
+//
+// Meant to be started by scene_run.sh, which provides the X server and tells this program
+// its process id (QUILLOP_XSERVER_PID) and the moment it launched it (QUILLOP_LAUNCH_NS,
+// CLOCK_REALTIME nanoseconds). Exits 0 with the line, or 1 with a reason on stderr.
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/autopilot.h"
+#include "bench/damage_estimate.h"
+#include "bench/timed_window.h"
+#include "platform/renderer.h"
+#include "platform/sdl_tones.h"
+#include "platform/sdl_window.h"
+#include "platform/system_devices.h"
+#include "shell/hovra2_player.h"
+
+#ifdef QUILLOP_SCENE_RUN_X11
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#endif
+
+namespace {
+
+using namespace quillop;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kPeriods = 540;
+
+// CLOCK_REALTIME in nanoseconds, as `date +%s%N` tells it.
+long long realtime_ns() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+// Fields of /proc/<pid>/stat, from the third (the state) on; the name before may hold spaces.
+std::vector<std::string> stat_fields(const std::string& pid) {
+  std::ifstream in("/proc/" + pid + "/stat");
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::string> fields;
+  const auto close = all.rfind(')');
+  if (close == std::string::npos) return fields;
+  std::istringstream rest(all.substr(close + 1));
+  for (std::string f; rest >> f;) fields.push_back(f);
+  return fields;
+}
+
+// User plus system CPU seconds of a process so far; negative if it cannot be read.
+double cpu_seconds(const std::string& pid) {
+  const auto f = stat_fields(pid);
+  if (f.size() < 13) return -1;
+  return double(std::stoll(f[11]) + std::stoll(f[12])) / double(sysconf(_SC_CLK_TCK));
+}
+
+// When this process started, as CLOCK_REALTIME nanoseconds: what the launcher said, else
+// the kernel's start time (to the clock tick).
+long long process_start_ns() {
+  if (const char* s = std::getenv("QUILLOP_LAUNCH_NS")) return std::atoll(s);
+  const auto f = stat_fields("self");
+  std::ifstream uptime("/proc/uptime");
+  double now_since_boot = 0;
+  if (f.size() < 20 || !(uptime >> now_since_boot)) return realtime_ns();
+  const double since_boot = double(std::stoll(f[19])) / double(sysconf(_SC_CLK_TCK));
+  return realtime_ns() - (long long)((now_since_boot - since_boot) * 1e9);
+}
+
+long status_kib(const char* field) {
+  std::ifstream status("/proc/self/status");
+  const std::string want = std::string(field) + ":";
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind(want, 0) == 0) return std::stol(line.substr(want.size()));
+  }
+  return -1;
+}
+
+// Watches the screen from a connection of its own until the pixel at (8, 8) shows the sky,
+// the background of every frame the game draws; records that moment.
+class FirstFrameWatch {
+ public:
+  FirstFrameWatch() = default;
+  FirstFrameWatch(const FirstFrameWatch&) = delete;
+  FirstFrameWatch& operator=(const FirstFrameWatch&) = delete;
+  ~FirstFrameWatch() { stop(); }
+
+  void start() {
+#ifdef QUILLOP_SCENE_RUN_X11
+    thread_ = std::thread([this] { watch(); });
+#endif
+  }
+  // CLOCK_REALTIME nanoseconds of the first frame seen, or 0.
+  long long seen_ns() const { return seen_ns_.load(); }
+  void stop() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+#ifdef QUILLOP_SCENE_RUN_X11
+  void watch() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return;
+    const ::Window root = DefaultRootWindow(display);
+    const unsigned long sky = palette::skyblue.rgb();
+    const auto give_up = Clock::now() + std::chrono::seconds(20);
+    while (!stop_ && Clock::now() < give_up) {
+      XImage* image = XGetImage(display, root, 8, 8, 1, 1, AllPlanes, ZPixmap);
+      const long long at = realtime_ns();
+      if (image) {
+        const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFFul;
+        XDestroyImage(image);
+        if (pixel == sky) {
+          seen_ns_ = at;
+          break;
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    XCloseDisplay(display);
+  }
+#endif
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  std::atomic<long long> seen_ns_{0};
+};
+
+double percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const std::size_t rank = std::size_t(std::max(1.0, std::ceil(p / 100.0 * double(v.size()))));
+  return v[std::min(rank, v.size()) - 1];
+}
+
+int fail(const std::string& why) {
+  std::fprintf(stderr, "scene_run: %s\n", why.c_str());
+  return 1;
+}
+
+}  // namespace
+
+int main() {
+  const long long launched_ns = process_start_ns();
+#ifdef QUILLOP_SCENE_RUN_X11
+  // The watch below talks to the X server from a thread of its own.
+  XInitThreads();
+#endif
+  FirstFrameWatch first_frame;
+  first_frame.start();
+
+  // With QUILLOP_SCENE_PHASES set, the start-up's phases are told on stderr.
+  const bool phases = std::getenv("QUILLOP_SCENE_PHASES") != nullptr;
+  const auto phase = [&](const char* what) {
+    if (phases) std::fprintf(stderr, "phase %-28s %7.1f ms\n", what, double(realtime_ns() - launched_ns) / 1e6);
+  };
+  phase("main");
+  std::string problem;
+  if (!check_fonts(&problem)) return fail(problem);
+  phase("fonts checked");
+  std::unique_ptr<SdlWindow> window = SdlWindow::open(&problem);
+  if (!window) return fail(problem);
+  phase("window open");
+  bench::TimedWindow timed(*window, Hovra2Player::TICK_MS);
+
+  SystemThreads threads;
+  SystemRandom random;
+  SdlTones& tones = SdlTones::shared();
+  Hovra2Player game(timed, Devices{tones, threads, random});
+  phase("game constructed");
+  tones.open();
+  phase("sound open");
+
+  const std::string xserver = std::getenv("QUILLOP_XSERVER_PID") ? std::getenv("QUILLOP_XSERVER_PID") : "";
+  bench::Autopilot pilot;
+  bench::DamageEstimate damage;
+  std::vector<double> periods_ms;
+  std::vector<double> pixels;
+  Clock::time_point last_start{};
+  bool last_was_running = false;
+  bool done = false;
+  int restarts = 0;
+  // With QUILLOP_SCENE_IDLE set the game is never started: the ticks of a field waiting for W
+  // measure what the event loop costs by itself.
+  const bool idle = std::getenv("QUILLOP_SCENE_IDLE") != nullptr;
+  double game_cpu0 = 0, xserver_cpu0 = 0;
+
+  timed.on_tick_start = [&](Clock::time_point start) {
+    if (done) return;
+    // Idle: the game waits for W, its ticks fire and change nothing.
+    const bool is_running = idle ? (!game.intro && !game.started) : bench::running(game);
+    if (is_running && last_was_running) {
+      periods_ms.push_back(std::chrono::duration<double, std::milli>(start - last_start).count());
+    }
+    if (is_running && periods_ms.empty() && !last_was_running) {
+      game_cpu0 = cpu_seconds("self");
+      xserver_cpu0 = xserver.empty() ? 0 : cpu_seconds(xserver);
+      damage.take(game.canvas);
+    }
+    last_was_running = is_running;
+    last_start = start;
+  };
+
+  timed.on_tick_end = [&] {
+    if (done) return;
+    if (last_was_running) pixels.push_back(damage.take(game.canvas));
+    if (idle) {
+      // Nothing to fly.
+    } else if (!game.p1_alive && !game.p2_alive && game.started) {
+      // Both birds down: a fresh game, as a player would start one.
+      ++restarts;
+      game.key_press(KeyEvent{"space"});
+      game.key_press(KeyEvent{"w"});
+      last_was_running = false;
+      return;
+    } else {
+      pilot.steer(game);
+    }
+    if (int(periods_ms.size()) < kPeriods) return;
+
+    done = true;
+    const double game_cpu = cpu_seconds("self") - game_cpu0;
+    const double xserver_cpu = xserver.empty() ? -1 : cpu_seconds(xserver) - xserver_cpu0;
+    double px = 0;
+    for (double p : pixels) px += p;
+    px /= double(std::max<std::size_t>(1, pixels.size()));
+    const long long seen = first_frame.seen_ns();
+    const double first_ms = seen ? double(seen - launched_ns) / 1e6 : -1;
+    const double per_tick_ms = (game_cpu + std::max(0.0, xserver_cpu)) * 1000 / kPeriods;
+    char xserver_text[32] = "n/a";
+    if (xserver_cpu >= 0) std::snprintf(xserver_text, sizeof xserver_text, "%.2f", xserver_cpu);
+    std::printf(
+        "scene_run: %d periods%s, tick period median %.3f / p99 %.3f / min %.3f / max %.3f ms; "
+        "cpu game %.2f s + X server %s s = %.3f ms/tick; repainted ~%.0f px/tick; "
+        "peak rss %.1f MB; first frame %.0f ms after start; %d restarts\n",
+        kPeriods, idle ? " (idle)" : "", percentile(periods_ms, 50), percentile(periods_ms, 99),
+        *std::min_element(periods_ms.begin(), periods_ms.end()),
+        *std::max_element(periods_ms.begin(), periods_ms.end()), game_cpu,
+        xserver_text,
+        per_tick_ms, px,
+        double(status_kib("VmHWM")) / 1024.0, first_ms, restarts);
+    std::fflush(stdout);
+
+    // Close the window as its owner would; should the loop not notice, leave anyway.
+    window->close();
+    std::thread([] {
+      std::this_thread::sleep_for(std::chrono::seconds(3));
+      std::fflush(stdout);
+      std::_Exit(0);
+    }).detach();
+  };
+
+  // Leave the title screen and start at once; from here on the autopilot flies.
+  game.key_press(KeyEvent{"a"});
+  if (!idle) game.key_press(KeyEvent{"w"});
+
+  phase("event loop starts");
+  window->run();
+  first_frame.stop();
+  if (phases && first_frame.seen_ns()) {
+    std::fprintf(stderr, "phase %-28s %7.1f ms\n", "first frame seen", double(first_frame.seen_ns() - launched_ns) / 1e6);
+  }
+  tones.close();
+  if (!done) return fail("the window closed before the run ended");
+  // As the game itself does: leave the window to the system rather than wait for SDL to take
+  // it out of full-screen.
+  std::fflush(nullptr);
+  std::_Exit(0);
+}
