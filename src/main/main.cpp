@@ -30,8 +30,9 @@ int main() {
   SystemRandom random;
   SdlTones& tones = SdlTones::shared();
   Hovra2Player game(*window, Devices{tones, threads, random});
-  // Without a sound device the game plays on silently.
-  tones.open();
+  // Sound is opened once the title is on screen, so that it does not hold up the first frame;
+  // without a sound device the game plays on silently.
+  window->after(0, [&tones] { tones.open(); });
 
   window->run();
   // The window is closed: the game ends now. Jingle threads still playing are cut off, and

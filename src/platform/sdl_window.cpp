@@ -105,6 +105,8 @@ struct SdlWindow::Impl {
   std::unique_ptr<Raster> scene;
   SDL_Surface* scene_surface = nullptr;  // the scene's pixels, for blitting to odd formats
   bool window_stale = false;             // the whole window needs the scene again
+  bool shown = false;
+  bool fullscreen_pending = false;
 
   std::function<void(const KeyEvent&)> on_key;
   TimerQueue timers;
@@ -163,47 +165,68 @@ struct SdlWindow::Impl {
     }
   }
 
-  // Repaints what the canvas has damaged and pushes it to the screen: just the repainted
-  // regions when the window shows the scene pixel for pixel, else the whole scene scaled.
+  // Repaints what the canvas has damaged and pushes it to the screen. When the window shows
+  // the scene pixel for pixel (full-screen), the renderer paints straight into the window's
+  // own pixels and just the repainted regions go out; otherwise the scene is kept in an image
+  // of its own and shown scaled, whole.
   void present() {
     if (!renderer || (!canvas->has_damage() && !window_stale)) return;
-    const PixelView view = scene->view();
-    std::vector<Box> repainted = renderer->repaint(view);
     SDL_Surface* surface = SDL_GetWindowSurface(window);  // re-made by SDL after a resize
     if (!surface) return;  // nowhere to draw for now; the next exposure repaints all
-    if (window_stale) repainted = {Box{0, 0, double(view.width), double(view.height)}};
-    if (repainted.empty()) return;
-    window_stale = false;
-
-    if (surface->w == view.width && surface->h == view.height) {
-      std::vector<SDL_Rect> rects;
-      for (const Box& box : repainted) {
-        const SDL_Rect r = pixel_rect(box, view.width, view.height);
-        if (r.w > 0 && r.h > 0) rects.push_back(r);
-      }
-      if (rects.empty()) return;
-      copy(surface, rects);
-      SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
+    if (surface->w == canvas->width() && surface->h == canvas->height() && same_layout_as_scene(surface)) {
+      present_direct(surface);
     } else {
-      scale(surface);
-      SDL_UpdateWindowSurface(window);
+      present_scaled(surface);
     }
   }
 
-  void copy(SDL_Surface* surface, const std::vector<SDL_Rect>& rects) {
-    if (!same_layout_as_scene(surface)) {
-      for (SDL_Rect r : rects) SDL_BlitSurface(scene_surface, &r, surface, &r);
-      return;
-    }
+  void present_direct(SDL_Surface* surface) {
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-    const PixelView from = scene->view();
-    const PixelView to = view_of(surface);
-    for (const SDL_Rect& r : rects) {
-      for (int y = r.y; y < r.y + r.h; ++y) {
-        std::memcpy(&to.at(r.x, y), &from.at(r.x, y), std::size_t(r.w) * 4);
-      }
+    const PixelView view = view_of(surface);
+    std::vector<Box> repainted;
+    if (window_stale) {
+      renderer->repaint_all(view);
+      repainted = {Box{0, 0, double(view.width), double(view.height)}};
+    } else {
+      repainted = renderer->repaint(view);
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    window_stale = false;
+    // The damage went into the window, so a scene image kept for scaling is out of date.
+    drop_scene();
+
+    std::vector<SDL_Rect> rects;
+    for (const Box& box : repainted) {
+      const SDL_Rect r = pixel_rect(box, view.width, view.height);
+      if (r.w > 0 && r.h > 0) rects.push_back(r);
+    }
+    if (!rects.empty()) SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
+  }
+
+  void present_scaled(SDL_Surface* surface) {
+    if (!scene) {
+      scene = std::make_unique<Raster>(canvas->width(), canvas->height());
+      const PixelView v = scene->view();
+      scene_surface =
+          SDL_CreateRGBSurfaceWithFormatFrom(v.pixels, v.width, v.height, 32, v.stride, SDL_PIXELFORMAT_ARGB8888);
+      if (scene_surface) SDL_SetSurfaceBlendMode(scene_surface, SDL_BLENDMODE_NONE);
+      renderer->repaint_all(scene->view());
+    } else if (renderer->repaint(scene->view()).empty() && !window_stale) {
+      return;
+    }
+    window_stale = false;
+    if (surface->w == canvas->width() && surface->h == canvas->height()) {
+      if (scene_surface) SDL_BlitSurface(scene_surface, nullptr, surface, nullptr);  // an odd pixel format
+    } else {
+      scale(surface);
+    }
+    SDL_UpdateWindowSurface(window);
+  }
+
+  void drop_scene() {
+    if (scene_surface) SDL_FreeSurface(scene_surface);
+    scene_surface = nullptr;
+    scene.reset();
   }
 
   void scale(SDL_Surface* surface) {
@@ -222,6 +245,16 @@ struct SdlWindow::Impl {
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
     Renderer::draw_scaled(scene->view(), view_of(surface));
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  }
+
+  // Full-screen asked for before the window was first shown waits until the first frame is
+  // on screen: without a window manager to answer, SDL waits up to 100 ms over the switch,
+  // and the title should not wait with it.
+  void apply_pending_fullscreen() {
+    if (!fullscreen_pending) return;
+    fullscreen_pending = false;
+    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    window_stale = true;
   }
 };
 
@@ -252,8 +285,11 @@ std::unique_ptr<SdlWindow> SdlWindow::open(std::string* problem) {
   }
   impl->screen_width = mode.w;
   impl->screen_height = mode.h;
-  impl->window = SDL_CreateWindow("QUILLOP", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, mode.w, mode.h,
-                                  SDL_WINDOW_HIDDEN);
+  SDL_Rect bounds{0, 0, mode.w, mode.h};
+  SDL_GetDisplayBounds(0, &bounds);
+  // Borderless over the whole screen: that is how the first frame shows, before full-screen.
+  impl->window = SDL_CreateWindow("QUILLOP", bounds.x, bounds.y, mode.w, mode.h,
+                                  SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
   if (!impl->window) {
     if (problem) *problem = std::string("cannot create the game's window: ") + SDL_GetError();
     return nullptr;
@@ -267,18 +303,23 @@ SdlWindow::SdlWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 SdlWindow::~SdlWindow() = default;
 
 void SdlWindow::set_fullscreen(bool on) {
-  SDL_Window* window = impl_->window;
-  if (on) {
+  Impl& w = *impl_;
+  SDL_Window* window = w.window;
+  if (on && !w.shown) {
+    w.fullscreen_pending = true;  // the borderless screen-sized window stands in until then
+  } else if (on) {
     SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
   } else {
+    w.fullscreen_pending = false;
     SDL_SetWindowFullscreen(window, 0);
+    SDL_SetWindowBordered(window, SDL_TRUE);
     SDL_SetWindowResizable(window, SDL_TRUE);
-    SDL_SetWindowSize(window, impl_->screen_width * 3 / 4, impl_->screen_height * 3 / 4);
+    SDL_SetWindowSize(window, w.screen_width * 3 / 4, w.screen_height * 3 / 4);
     SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   }
   // Nothing to point at in the game: the pointer only shows where there is a desktop around.
   SDL_ShowCursor(on ? SDL_DISABLE : SDL_ENABLE);
-  impl_->window_stale = true;
+  w.window_stale = true;
 }
 
 int SdlWindow::screen_width() const { return impl_->screen_width; }
@@ -286,17 +327,13 @@ int SdlWindow::screen_height() const { return impl_->screen_height; }
 
 void SdlWindow::show(Canvas& canvas) {
   Impl& w = *impl_;
-  if (w.scene_surface) SDL_FreeSurface(w.scene_surface);
+  w.drop_scene();
   w.renderer.reset();
   w.canvas = &canvas;
   w.renderer = std::make_unique<Renderer>(canvas);
-  w.scene = std::make_unique<Raster>(canvas.width(), canvas.height());
-  const PixelView v = w.scene->view();
-  w.scene_surface =
-      SDL_CreateRGBSurfaceWithFormatFrom(v.pixels, v.width, v.height, 32, v.stride, SDL_PIXELFORMAT_ARGB8888);
-  if (w.scene_surface) SDL_SetSurfaceBlendMode(w.scene_surface, SDL_BLENDMODE_NONE);
   canvas.damage_all();
   w.window_stale = true;
+  w.shown = true;
   SDL_ShowWindow(w.window);
   SDL_RaiseWindow(w.window);
 }
@@ -327,6 +364,7 @@ void SdlWindow::run() {
 #endif
   w.running = true;
   w.present();
+  w.apply_pending_fullscreen();
   while (w.running) {
     SDL_Event event;
     if (w.wait(&event)) w.handle(event);
