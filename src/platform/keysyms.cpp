@@ -124,7 +124,7 @@ const char* named_key(SDL_Keycode code) {
   }
 }
 
-std::string hex(std::uint32_t value, const char* format) {
+std::string formatted(std::uint32_t value, const char* format) {
   char text[16];
   std::snprintf(text, sizeof text, format, static_cast<unsigned>(value));
   return text;
@@ -149,22 +149,22 @@ std::string keysym_name(std::int32_t keycode, std::uint16_t modifiers) {
       return num_lock != shift ? key.numeric : key.navigation;
     }
   }
-  if (keycode >= SDLK_F1 && keycode <= SDLK_F12) return "F" + std::to_string(keycode - SDLK_F1 + 1);
-  if (keycode >= SDLK_F13 && keycode <= SDLK_F24) return "F" + std::to_string(keycode - SDLK_F13 + 13);
+  if (keycode >= SDLK_F1 && keycode <= SDLK_F12) return formatted(keycode - SDLK_F1 + 1, "F%u");
+  if (keycode >= SDLK_F13 && keycode <= SDLK_F24) return formatted(keycode - SDLK_F13 + 13, "F%u");
   if (const char* name = named_key(keycode)) return name;
 
   const auto code = static_cast<std::uint32_t>(keycode);
   if ((code & SDLK_SCANCODE_MASK) == 0) {
     // Characters of other scripts: X names those keysyms U followed by the code point.
-    if (code > 0x7F && code <= 0x10FFFF) return hex(code, "U%04X");
-    return hex(code, "0x%x");
+    if (code > 0x7F && code <= 0x10FFFF) return formatted(code, "U%04X");
+    return formatted(code, "0x%x");
   }
 
   std::string name = SDL_GetKeyName(keycode);
   for (char& c : name) {
     if (c == ' ') c = '_';
   }
-  return name.empty() ? hex(code, "0x%x") : name;
+  return name.empty() ? formatted(code, "0x%x") : name;
 }
 
 }  // namespace quillop
