@@ -1,5 +1,7 @@
 #include "platform/renderer.h"
 
+#include "platform/oval_images.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -138,6 +140,80 @@ TEST(RenderShapes, OvalIsATrueEllipseInsideItsBox) {
   EXPECT_GT(outside, 100);
   EXPECT_EQ(scene.raster.rgb(int(box.x1) + 1, int(box.y1) + 1), palette::skyblue.rgb()) << "corner";
   EXPECT_EQ(scene.raster.rgb(int(box.x2) - 1, int(box.y2) - 1), palette::skyblue.rgb()) << "corner";
+}
+
+// The largest difference in any channel between two rasters of the same size.
+int largest_difference(const Raster& a, const Raster& b) {
+  int most = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      for (int shift : {0, 8, 16}) {
+        most = std::max(most, std::abs(int(channel(a.rgb(x, y), shift)) -
+                                       int(channel(b.rgb(x, y), shift))));
+      }
+    }
+  }
+  return most;
+}
+
+// The canvas's shapes drawn the plain way (whole path filled and stroked) on its background.
+Raster drawn_plainly(const Canvas& canvas) {
+  Raster r(canvas.width(), canvas.height());
+  for (int y = 0; y < r.height(); ++y) {
+    for (int x = 0; x < r.width(); ++x) r.view().at(x, y) = 0xFF000000u | canvas.background().rgb();
+  }
+  for (const Shape& s : canvas.shapes()) draw_shape_plainly(r.view(), s);
+  return r;
+}
+
+TEST(RenderShapes, OvalsLookAsIfDrawnPlainlyAtAnyPosition) {
+  struct Case {
+    double x, y;
+    // On an eighth of a pixel only rounding differs; between eighths the oval moves to the
+    // nearest, at most a sixteenth of a pixel.
+    int tolerance;
+  };
+  const Case cases[] = {{20, 30, 1},       {20.125, 30.625, 1}, {20.5, 30.375, 1},
+                        {20.875, 30.25, 1}, {20.3, 30.37, 32}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+    Scene scene(100, 100);
+    scene.canvas.create_oval({c.x, c.y, c.x + 40, c.y + 50}, palette::yellow);
+    scene.canvas.create_oval({c.x + 25, c.y + 5, c.x + 65, c.y + 55}, palette::red);
+    scene.paint();
+    EXPECT_LE(largest_difference(scene.raster, drawn_plainly(scene.canvas)), c.tolerance);
+  }
+}
+
+TEST(RenderShapes, RectanglesLookAsIfDrawnPlainlyWhereverDamaged) {
+  Scene scene(200, 200);
+  const ShapeId pipe = scene.canvas.create_rectangle({40.37, -1, 100.37, 201}, palette::green);
+  scene.canvas.create_rectangle({120.25, 30.75, 170.5, 90.125}, palette::white);
+  scene.canvas.create_rectangle({150.6, 120.2, 151.1, 180.9}, palette::red);  // thinner than its outline
+  scene.paint();
+  EXPECT_LE(largest_difference(scene.raster, drawn_plainly(scene.canvas)), 1);  // rounding
+  // Repainting only around the moved pipe cuts the shapes there at the region's edges.
+  scene.canvas.create_oval({90.5, 60.25, 130.5, 110.25}, palette::yellow);
+  scene.paint();
+  scene.canvas.move(pipe, -2.4, 0);
+  double repainted = 0;
+  for (const Box& r : scene.paint()) repainted += r.width() * r.height();
+  ASSERT_LT(repainted, 200 * 200 / 2);
+  EXPECT_LE(largest_difference(scene.raster, drawn_plainly(scene.canvas)), 2);  // and the oval's
+}
+
+TEST(RenderShapes, KeepsABoundedNumberOfPreDrawnOvals) {
+  OvalImages ovals;
+  const OvalImages::Placed first = ovals.find({10.5, 10.25, 50.5, 60.25}, palette::yellow);
+  ASSERT_NE(first.pattern, nullptr);
+  EXPECT_EQ((Box{9, 9, 51, 61}), first.at);  // whole pixels, the outline's reach inside
+  for (int i = 0; i < 300; ++i) {
+    EXPECT_EQ(ovals.find({10.5, 10.25, 50.5, 60.25}, palette::yellow).pattern, first.pattern);
+    ovals.find({0, 0, 20 + 0.5 * i, 50}, palette::red);  // all of different sizes
+  }
+  EXPECT_EQ(ovals.size(), OvalImages::kCapacity);
+  EXPECT_EQ(ovals.find({0, 0, 2 * OvalImages::kLargest, 50}, palette::red).pattern, nullptr);
+  EXPECT_EQ(ovals.find({0, 0, 0, 50}, palette::red).pattern, nullptr) << "flat";
 }
 
 TEST(RenderDamage, RepaintsTheOldAndNewPlaceAndNothingElse) {

@@ -7,6 +7,7 @@
 #include <numbers>
 #include <utility>
 
+#include "platform/oval_images.h"
 #include "platform/text_layout.h"
 
 namespace quillop {
@@ -94,43 +95,207 @@ void set_colour(cairo_t* cr, Color c) {
   cairo_set_source_rgb(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0);
 }
 
-// Fills the current path and strokes it in black; the line width stays 1 pixel because the
-// path was built in (unscaled) device space.
-void fill_and_outline(cairo_t* cr, Color fill) {
-  set_colour(cr, fill);
+// Adds a box to the path.
+void add_box(cairo_t* cr, const Box& b) {
+  cairo_rectangle(cr, b.x1, b.y1, b.width(), b.height());
+}
+
+// Adds to the path the parts of b inside the regions; whether there were any.
+bool add_parts(cairo_t* cr, const Box& b, const std::vector<Box>& regions) {
+  bool any = false;
+  for (const Box& r : regions) {
+    const Box p = b.intersected(r);
+    if (p.empty()) continue;
+    add_box(cr, p);
+    any = true;
+  }
+  return any;
+}
+
+// Boxes to fill in one colour, cut at whole pixels into those that cover whole pixels and
+// the thin ones along sub-pixel edges. Cairo fills a set of boxes on whole pixels as plain
+// memory fills, but rasterises with coverage, at a cost that grows with the area the set
+// spans, as soon as one box is not; so the boxes on whole pixels go in one fill and each
+// thin one in its own. Cutting at whole pixels puts every pixel in one box only, so each
+// gets the very coverage it would get from the uncut box.
+class Pieces {
+ public:
+  void add(const Box& b) {
+    if (b.empty()) return;
+    Span xs[3], ys[3];
+    const int nx = spans(b.x1, b.x2, xs), ny = spans(b.y1, b.y2, ys);
+    for (int j = 0; j < ny; ++j) {
+      for (int i = 0; i < nx; ++i) {
+        (xs[i].whole && ys[j].whole ? whole_ : partial_)
+            .push_back({xs[i].from, ys[j].from, xs[i].to, ys[j].to});
+      }
+    }
+  }
+  // Fills what was added in `c` and forgets it.
+  void fill(cairo_t* cr, Color c) {
+    set_colour(cr, c);
+    if (!whole_.empty()) {
+      for (const Box& b : whole_) add_box(cr, b);
+      cairo_fill(cr);
+      whole_.clear();
+    }
+    for (const Box& b : partial_) {
+      if (std::floor(b.y1) == b.y1 && std::floor(b.y2) == b.y2) {
+        // A column within one pixel on whole rows: every pixel in it has the same coverage,
+        // so it is filled as whole pixels in the colour made that transparent. (Cairo's
+        // rasteriser would take its rows one by one.)
+        const double x = std::floor(b.x1);
+        cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, b.width());
+        cairo_rectangle(cr, x, b.y1, 1, b.height());
+        cairo_fill(cr);
+        set_colour(cr, c);
+        continue;
+      }
+      add_box(cr, b);
+      cairo_fill(cr);
+    }
+    partial_.clear();
+  }
+
+ private:
+  struct Span {
+    double from, to;
+    bool whole;
+  };
+  // [a, b) cut at whole pixels: the whole ones inside it, and a partial one at either end.
+  static int spans(double a, double b, Span* out) {
+    const double in_a = std::ceil(a), in_b = std::floor(b);
+    if (in_a > in_b) {  // within one pixel
+      out[0] = {a, b, false};
+      return 1;
+    }
+    int n = 0;
+    if (a < in_a) out[n++] = {a, in_a, false};
+    if (in_a < in_b) out[n++] = {in_a, in_b, true};
+    if (in_b < b) out[n++] = {in_b, b, false};
+    return n;
+  }
+  std::vector<Box> whole_, partial_;
+};
+
+// An oval or rectangle drawn the plain way, its whole geometry: the path filled, then
+// stroked in black (1 pixel wide, since the path is built in unscaled device space).
+void draw_plainly(cairo_t* cr, const Shape& s) {
+  const Box& b = s.box;
+  if (s.kind == ShapeKind::rectangle) {
+    cairo_rectangle(cr, b.x1, b.y1, b.width(), b.height());
+  } else {
+    const double rx = b.width() / 2, ry = b.height() / 2;
+    if (rx <= 0 || ry <= 0) {
+      // A flat oval is only its outline; scaling by zero would break the context.
+      cairo_move_to(cr, b.x1, b.y1);
+      cairo_line_to(cr, b.x2, b.y2);
+      set_colour(cr, palette::black);
+      cairo_stroke(cr);
+      return;
+    }
+    cairo_save(cr);
+    cairo_translate(cr, b.x1 + rx, b.y1 + ry);
+    cairo_scale(cr, rx, ry);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * std::numbers::pi);
+    cairo_restore(cr);
+  }
+  set_colour(cr, s.fill);
   cairo_fill_preserve(cr);
   set_colour(cr, palette::black);
   cairo_stroke(cr);
 }
 
-void draw_shape(cairo_t* cr, const Shape& s, TextLayouts& texts) {
-  if (!finite(s.box)) return;
+// A rectangle in the regions, drawn as boxes cut to them: the fill, then the outline, the
+// box 1 px larger less the box 1 px smaller (what a 1-px stroke with mitred corners covers).
+// All of it goes through Cairo's box filler, so pixels on sub-pixel edges get the coverage
+// they always had, and each region costs only the pixels it shows.
+void draw_rectangle(cairo_t* cr, const Shape& s, const std::vector<Box>& regions, Pieces& pieces) {
   const Box& b = s.box;
+  for (const Box& r : regions) pieces.add(b.intersected(r));
+  pieces.fill(cr, s.fill);
+
+  const Box out = b.grown(0.5), in = b.grown(-0.5);
+  if (in.empty()) {  // thinner than the outline: all black
+    for (const Box& r : regions) pieces.add(out.intersected(r));
+    pieces.fill(cr, palette::black);
+    return;
+  }
+  // The four sides do not overlap, but where they meet on a sub-pixel line they share pixels,
+  // which must get their coverage from one fill. So they are filled in bands cut at whole
+  // pixels: the rows of the top side, those of the bottom side, and between them the left and
+  // the right side apart, each a thin box (the rasteriser's cost grows with what it spans).
+  const Box sides[] = {{out.x1, out.y1, out.x2, in.y1},
+                       {out.x1, in.y2, out.x2, out.y2},
+                       {out.x1, in.y1, in.x1, in.y2},
+                       {in.x2, in.y1, out.x2, in.y2}};
+  const double top = std::ceil(in.y1), bottom = std::floor(in.y2);
+  const double left = std::ceil(in.x1), right = std::floor(in.x2);
+  Box bands[3];
+  int n = 0;
+  if (top >= bottom) {
+    bands[n++] = out;
+  } else {
+    bands[n++] = {out.x1, out.y1, out.x2, top};
+    bands[n++] = {out.x1, bottom, out.x2, out.y2};
+    if (left > right) {
+      bands[n++] = {out.x1, top, out.x2, bottom};
+    } else {
+      // The left and right sides alone: no pixel shared, so they are cut like a fill.
+      for (const Box& r : regions) {
+        pieces.add(sides[2].intersected(r).intersected({out.x1, top, left, bottom}));
+        pieces.add(sides[3].intersected(r).intersected({right, top, out.x2, bottom}));
+      }
+      pieces.fill(cr, palette::black);
+    }
+  }
+  set_colour(cr, palette::black);
+  for (int i = 0; i < n; ++i) {
+    for (const Box& r : regions) {
+      const Box area = bands[i].intersected(r);
+      if (area.empty()) continue;
+      bool any = false;
+      for (const Box& side : sides) {
+        const Box p = side.intersected(area);
+        if (p.empty()) continue;
+        add_box(cr, p);
+        any = true;
+      }
+      if (any) cairo_fill(cr);
+    }
+  }
+}
+
+// Draws with the regions as the clip: for what cannot be cut to them by geometry.
+template <typename Draw>
+void draw_clipped(cairo_t* cr, const std::vector<Box>& regions, Draw draw) {
+  cairo_save(cr);
+  for (const Box& r : regions) cairo_rectangle(cr, r.x1, r.y1, r.width(), r.height());
+  cairo_clip(cr);
+  draw();
+  cairo_restore(cr);
+}
+
+// `regions`: whole pixels, not overlapping, all touching the shape's extent.
+void draw_shape(cairo_t* cr, const Shape& s, const std::vector<Box>& regions, TextLayouts& texts,
+                OvalImages& ovals, Pieces& pieces) {
   switch (s.kind) {
     case ShapeKind::rectangle:
-      cairo_rectangle(cr, b.x1, b.y1, b.width(), b.height());
-      fill_and_outline(cr, s.fill);
+      draw_rectangle(cr, s, regions, pieces);
       break;
     case ShapeKind::oval: {
-      const double rx = b.width() / 2, ry = b.height() / 2;
-      if (rx <= 0 || ry <= 0) {
-        // A flat oval is only its outline; scaling by zero would break the context.
-        cairo_move_to(cr, b.x1, b.y1);
-        cairo_line_to(cr, b.x2, b.y2);
-        set_colour(cr, palette::black);
-        cairo_stroke(cr);
+      const OvalImages::Placed image = ovals.find(s.box, s.fill);
+      if (!image.pattern) {
+        draw_clipped(cr, regions, [&] { draw_plainly(cr, s); });
         break;
       }
-      cairo_save(cr);
-      cairo_translate(cr, b.x1 + rx, b.y1 + ry);
-      cairo_scale(cr, rx, ry);
-      cairo_arc(cr, 0, 0, 1, 0, 2 * std::numbers::pi);
-      cairo_restore(cr);
-      fill_and_outline(cr, s.fill);
+      if (!add_parts(cr, image.at, regions)) break;
+      cairo_set_source(cr, image.pattern);
+      cairo_fill(cr);
       break;
     }
     case ShapeKind::text:
-      texts.draw(cr, s);
+      draw_clipped(cr, regions, [&] { texts.draw(cr, s); });
       break;
   }
 }
@@ -148,6 +313,86 @@ cairo_surface_t* surface_for(PixelView v) {
 
 }  // namespace
 
+OvalImages::~OvalImages() {
+  for (Entry& e : entries_) {
+    cairo_pattern_destroy(e.pattern);
+    cairo_surface_destroy(e.image);
+  }
+}
+
+OvalImages::Placed OvalImages::find(const Box& box, Color fill) {
+  const double w = box.width(), h = box.height();
+  if (!finite(box) || !(w > 0 && h > 0) || w > kLargest || h > kLargest) return {};
+  // The oval's corner, rounded to an eighth of a pixel: a whole pixel and the eighths past it.
+  const double x8 = std::round(box.x1 * 8), y8 = std::round(box.y1 * 8);
+  const double x = std::floor(x8 / 8), y = std::floor(y8 / 8);
+  const int phase_x = int(x8 - x * 8), phase_y = int(y8 - y * 8);
+  const std::uint32_t rgb = fill.rgb();
+  ++clock_;
+
+  Entry* hit = nullptr;
+  for (Entry& e : entries_) {
+    if (e.width == w && e.height == h && e.rgb == rgb && e.phase_x == phase_x &&
+        e.phase_y == phase_y) {
+      hit = &e;
+      break;
+    }
+  }
+  if (!hit) {
+    // One pixel of margin on the left and top, room for the outline's half pixel and its
+    // anti-aliasing on the right and bottom.
+    const int iw = int(std::ceil(phase_x / 8.0 + w + 1.5));
+    const int ih = int(std::ceil(phase_y / 8.0 + h + 1.5));
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, iw, ih);
+    cairo_t* cr = cairo_create(image);
+    cairo_set_line_width(cr, 1.0);
+    Shape oval;
+    oval.kind = ShapeKind::oval;
+    oval.box = {1 + phase_x / 8.0, 1 + phase_y / 8.0, 1 + phase_x / 8.0 + w, 1 + phase_y / 8.0 + h};
+    oval.fill = fill;
+    draw_plainly(cr, oval);
+    const bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+    cairo_destroy(cr);
+    cairo_surface_flush(image);
+    if (!ok || cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(image);
+      return {};
+    }
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(image);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+    const Entry made{w, h, rgb, phase_x, phase_y, image, pattern, 0};
+    if (entries_.size() < kCapacity) {
+      hit = &entries_.emplace_back(made);
+    } else {
+      hit = &*std::min_element(entries_.begin(), entries_.end(),
+                               [](const Entry& a, const Entry& b) { return a.used < b.used; });
+      cairo_pattern_destroy(hit->pattern);
+      cairo_surface_destroy(hit->image);
+      *hit = made;
+    }
+  }
+  hit->used = clock_;
+  const double left = x - 1, top = y - 1;
+  cairo_matrix_t m;
+  cairo_matrix_init_translate(&m, -left, -top);
+  cairo_pattern_set_matrix(hit->pattern, &m);
+  return {hit->pattern,
+          {left, top, left + cairo_image_surface_get_width(hit->image),
+           top + cairo_image_surface_get_height(hit->image)}};
+}
+
+void draw_shape_plainly(PixelView into, const Shape& shape) {
+  if (shape.kind == ShapeKind::text || !finite(shape.box)) return;
+  cairo_surface_t* s = surface_for(into);
+  if (!s) return;
+  cairo_t* cr = cairo_create(s);
+  cairo_set_line_width(cr, 1.0);
+  draw_plainly(cr, shape);
+  cairo_destroy(cr);
+  cairo_surface_flush(s);
+  cairo_surface_destroy(s);
+}
+
 struct Renderer::Impl {
   Canvas& canvas;
   // Shared with the measurer installed on the canvas, which may outlive the renderer.
@@ -157,6 +402,10 @@ struct Renderer::Impl {
   cairo_surface_t* surface = nullptr;
   cairo_t* cr = nullptr;
   PixelView view;
+  OvalImages ovals;
+  // Kept for their memory: the regions a shape touches, the boxes a rectangle is cut into.
+  std::vector<Box> touched;
+  Pieces pieces;
 
   explicit Impl(Canvas& c) : canvas(c) {}
   ~Impl() { release(); }
@@ -188,17 +437,22 @@ struct Renderer::Impl {
   bool paint(PixelView scene, const std::vector<Box>& regions) {
     cairo_t* c = context_for(scene);
     if (!c) return false;
+    // The regions are whole pixels and do not overlap, so each shape can be drawn in all of
+    // them at once, cut to them by geometry rather than by a clip, in drawing order.
+    cairo_new_path(c);
+    for (const Box& r : regions) cairo_rectangle(c, r.x1, r.y1, r.width(), r.height());
+    set_colour(c, canvas.background());
+    cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
+    cairo_fill(c);
+    cairo_set_operator(c, CAIRO_OPERATOR_OVER);
     const std::vector<Shape>& shapes = canvas.shapes();
-    for (const Box& r : regions) {
-      cairo_save(c);
-      cairo_rectangle(c, r.x1, r.y1, r.width(), r.height());
-      cairo_clip(c);
-      set_colour(c, canvas.background());
-      cairo_paint(c);
-      for (const Shape& s : shapes) {
-        if (s.extent.intersects(r)) draw_shape(c, s, *texts);
+    for (const Shape& s : shapes) {
+      if (!finite(s.box)) continue;
+      touched.clear();
+      for (const Box& r : regions) {
+        if (s.extent.intersects(r)) touched.push_back(r);
       }
-      cairo_restore(c);
+      if (!touched.empty()) draw_shape(c, s, touched, *texts, ovals, pieces);
     }
     cairo_surface_flush(surface);
     const bool ok = cairo_status(c) == CAIRO_STATUS_SUCCESS;
