@@ -154,10 +154,12 @@ Autopilot::Decision Autopilot::decide(const P& game) const {
   Decision d;
   if (!running(game)) return d;
   if (game.p1_alive) {
-    if (const auto b = game.canvas.coords(game.bird1)) d.flap1 = should_flap(game, *b, game.bird1_vel);
+    if (const auto b = game.canvas.coords(game.bird1))
+      d.flap1 = should_flap(game, *b, game.bird1_vel);
   }
   if (game.p2_alive) {
-    if (const auto b = game.canvas.coords(game.bird2)) d.flap2 = should_flap(game, *b, game.bird2_vel);
+    if (const auto b = game.canvas.coords(game.bird2))
+      d.flap2 = should_flap(game, *b, game.bird2_vel);
   }
   return d;
 }

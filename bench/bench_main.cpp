@@ -104,7 +104,8 @@ void RepaintTickDamage(benchmark::State& state) {
     if (a >= surface) ++full;
   }
   state.counters["px_per_tick"] = benchmark::Counter(pixels, benchmark::Counter::kAvgIterations);
-  state.counters["regions_per_tick"] = benchmark::Counter(regions, benchmark::Counter::kAvgIterations);
+  state.counters["regions_per_tick"] =
+      benchmark::Counter(regions, benchmark::Counter::kAvgIterations);
   state.counters["full_repaints"] = full;
 }
 BENCHMARK(RepaintTickDamage)->UseManualTime();

@@ -20,10 +20,15 @@ long status_kib(const char* field) {
 
 }  // namespace
 
-long resident_kib() { return status_kib("VmRSS"); }
-long peak_resident_kib() { return status_kib("VmHWM"); }
+long resident_kib() {
+  return status_kib("VmRSS");
+}
+long peak_resident_kib() {
+  return status_kib("VmHWM");
+}
 
-HeadlessGame::HeadlessGame(int width, int height, std::uint64_t seed) : rig(width, height), rng_(seed) {
+HeadlessGame::HeadlessGame(int width, int height, std::uint64_t seed)
+    : rig(width, height), rng_(seed) {
   // Every tone fails at once, so a jingle thread ends at its first tone and records nothing.
   rig.tones.fail_from(0);
   rig.window.press("a");  // leave the title screen
@@ -65,7 +70,9 @@ void HeadlessGame::between_ticks() {
   ++game_ticks_;
 }
 
-void HeadlessGame::tick() { rig.window.advance(Hovra2Player::TICK_MS); }
+void HeadlessGame::tick() {
+  rig.window.advance(Hovra2Player::TICK_MS);
+}
 
 void HeadlessGame::ready_direct_tick() {
   Hovra2Player& g = game();

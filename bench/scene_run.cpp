@@ -105,7 +105,9 @@ class FirstFrameWatch {
 #endif
   }
   // CLOCK_REALTIME nanoseconds of the first frame seen, or 0.
-  long long seen_ns() const { return seen_ns_.load(); }
+  long long seen_ns() const {
+    return seen_ns_.load();
+  }
   void stop() {
     stop_ = true;
     if (thread_.joinable()) thread_.join();
@@ -166,7 +168,9 @@ int main() {
   // With QUILLOP_SCENE_PHASES set, the start-up's phases are told on stderr.
   const bool phases = std::getenv("QUILLOP_SCENE_PHASES") != nullptr;
   const auto phase = [&](const char* what) {
-    if (phases) std::fprintf(stderr, "phase %-28s %7.1f ms\n", what, double(realtime_ns() - launched_ns) / 1e6);
+    if (phases)
+      std::fprintf(stderr, "phase %-28s %7.1f ms\n", what,
+                   double(realtime_ns() - launched_ns) / 1e6);
   };
   phase("main");
   std::string problem;
@@ -185,7 +189,8 @@ int main() {
   tones.open();
   phase("sound open");
 
-  const std::string xserver = std::getenv("QUILLOP_XSERVER_PID") ? std::getenv("QUILLOP_XSERVER_PID") : "";
+  const std::string xserver =
+      std::getenv("QUILLOP_XSERVER_PID") ? std::getenv("QUILLOP_XSERVER_PID") : "";
   bench::Autopilot pilot;
   bench::DamageEstimate damage;
   std::vector<double> periods_ms;
@@ -249,10 +254,8 @@ int main() {
         "peak rss %.1f MB; first frame %.0f ms after start; %d restarts\n",
         kPeriods, idle ? " (idle)" : "", percentile(periods_ms, 50), percentile(periods_ms, 99),
         *std::min_element(periods_ms.begin(), periods_ms.end()),
-        *std::max_element(periods_ms.begin(), periods_ms.end()), game_cpu,
-        xserver_text,
-        per_tick_ms, px,
-        double(status_kib("VmHWM")) / 1024.0, first_ms, restarts);
+        *std::max_element(periods_ms.begin(), periods_ms.end()), game_cpu, xserver_text,
+        per_tick_ms, px, double(status_kib("VmHWM")) / 1024.0, first_ms, restarts);
     std::fflush(stdout);
 
     // Close the window as its owner would; should the loop not notice, leave anyway.
@@ -272,7 +275,8 @@ int main() {
   window->run();
   first_frame.stop();
   if (phases && first_frame.seen_ns()) {
-    std::fprintf(stderr, "phase %-28s %7.1f ms\n", "first frame seen", double(first_frame.seen_ns() - launched_ns) / 1e6);
+    std::fprintf(stderr, "phase %-28s %7.1f ms\n", "first frame seen",
+                 double(first_frame.seen_ns() - launched_ns) / 1e6);
   }
   tones.close();
   if (!done) return fail("the window closed before the run ended");

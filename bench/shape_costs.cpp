@@ -27,7 +27,8 @@ void repaint_one(benchmark::State& state, bool oval, Box box, double dx, double 
   Canvas canvas(kWidth, kHeight, palette::skyblue);
   Renderer renderer(canvas);
   Raster raster(kWidth, kHeight);
-  const ShapeId id = oval ? canvas.create_oval(box, palette::yellow) : canvas.create_rectangle(box, palette::green);
+  const ShapeId id = oval ? canvas.create_oval(box, palette::yellow)
+                          : canvas.create_rectangle(box, palette::green);
   renderer.repaint(raster.view());
   double sign = 1;
   for (auto _ : state) {

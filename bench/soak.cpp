@@ -55,7 +55,8 @@ int main(int argc, char** argv) {
       const long rss = bench::resident_kib();
       // Warm-up: the first two intervals (the heap and the caches settle).
       if (t >= 2 * every && rss_after_warmup < 0) rss_after_warmup = rss;
-      if (t >= 2 * every) shapes_after_warmup_max = std::max(shapes_after_warmup_max, run.canvas().shapes().size());
+      if (t >= 2 * every)
+        shapes_after_warmup_max = std::max(shapes_after_warmup_max, run.canvas().shapes().size());
       std::printf("%10lld %8llu %10ld %8zu %8zu %8zu %10zu\n", t,
                   static_cast<unsigned long long>(run.games), rss, run.canvas().shapes().size(),
                   run.game().pipes.size(), run.rig.window.pending_timers(), damage);
@@ -70,10 +71,13 @@ int main(int argc, char** argv) {
       "ticks, %llu under 540), %llu deaths; rss after warm-up %ld KiB, at end %ld KiB (%+ld), "
       "peak %ld KiB; shapes now %zu, at most %zu; %s\n",
       total, seconds, static_cast<unsigned long long>(run.games),
-      static_cast<unsigned long long>(run.games_ended), static_cast<unsigned long long>(run.shortest_game),
-      static_cast<unsigned long long>(run.longest_game), static_cast<unsigned long long>(run.games_under_540),
-      static_cast<unsigned long long>(run.deaths), rss_after_warmup, rss_end, rss_end - rss_after_warmup,
-      bench::peak_resident_kib(), run.canvas().shapes().size(), max_shapes,
+      static_cast<unsigned long long>(run.games_ended),
+      static_cast<unsigned long long>(run.shortest_game),
+      static_cast<unsigned long long>(run.longest_game),
+      static_cast<unsigned long long>(run.games_under_540),
+      static_cast<unsigned long long>(run.deaths), rss_after_warmup, rss_end,
+      rss_end - rss_after_warmup, bench::peak_resident_kib(), run.canvas().shapes().size(),
+      max_shapes,
       // Flat: no more than a few pages of growth, and never more shapes than two birds, the
       // score, a flash and the pairs that fit on the screen.
       (rss_end - rss_after_warmup <= 256 && shapes_after_warmup_max <= 12) ? "flat" : "NOT FLAT");

@@ -21,7 +21,8 @@
 namespace {
 
 int usage() {
-  std::fprintf(stderr, "usage: x11_probe grab X Y W H | x11_probe serve | x11_probe close WINDOW\n");
+  std::fprintf(stderr,
+               "usage: x11_probe grab X Y W H | x11_probe serve | x11_probe close WINDOW\n");
   return 2;
 }
 
@@ -43,7 +44,8 @@ int grab(Display* display, int x, int y, int w, int h) {
     std::fprintf(stderr, "x11_probe: cannot read %dx%d+%d+%d from the screen\n", w, h, x, y);
     return 1;
   }
-  const int rs = shift_of(image->red_mask), gs = shift_of(image->green_mask), bs = shift_of(image->blue_mask);
+  const int rs = shift_of(image->red_mask), gs = shift_of(image->green_mask),
+            bs = shift_of(image->blue_mask);
   const bool direct = image->bits_per_pixel == 32 && image->byte_order == LSBFirst &&
                       std::endian::native == std::endian::little;
   std::vector<unsigned char> rgb(static_cast<std::size_t>(w) * h * 3);
@@ -52,7 +54,8 @@ int grab(Display* display, int x, int y, int w, int h) {
     for (int col = 0; col < w; ++col) {
       // Most screens keep 32 bits a pixel in this machine's byte order: read those directly.
       const unsigned long p =
-          direct ? reinterpret_cast<const std::uint32_t*>(image->data + static_cast<std::ptrdiff_t>(row) * image->bytes_per_line)[col]
+          direct ? reinterpret_cast<const std::uint32_t*>(
+                       image->data + static_cast<std::ptrdiff_t>(row) * image->bytes_per_line)[col]
                  : XGetPixel(image, col, row);
       rgb[i++] = static_cast<unsigned char>((p & image->red_mask) >> rs);
       rgb[i++] = static_cast<unsigned char>((p & image->green_mask) >> gs);
@@ -98,12 +101,14 @@ int main(int argc, char** argv) {
   }
   int status;
   if (command == "grab") {
-    status = grab(display, std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
+    status = grab(display, std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]),
+                  std::atoi(argv[5]));
   } else if (command == "serve") {
     // One request a line; a request that cannot be met ends the service with status 1.
     status = 0;
     int x, y, w, h;
-    while (status == 0 && std::scanf("%d %d %d %d", &x, &y, &w, &h) == 4) status = grab(display, x, y, w, h);
+    while (status == 0 && std::scanf("%d %d %d %d", &x, &y, &w, &h) == 4)
+      status = grab(display, x, y, w, h);
   } else {
     status = close_window(display, static_cast<Window>(std::strtoul(argv[2], nullptr, 0)));
   }

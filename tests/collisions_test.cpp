@@ -15,15 +15,16 @@ TEST(Collisions, OverlapCountsTouchingEdgesAndCorners) {
     bool want;
   };
   const Case cases[] = {
-      {{0, 10, 9.9, 20}, false},   {{20.1, 10, 30, 20}, false},  // left, right
-      {{10, 0, 20, 9.9}, false},   {{10, 20.1, 20, 30}, false},  // above, below
-      {{0, 10, 10, 20}, true},     {{20, 10, 30, 20}, true},     // touching sides
-      {{10, 0, 20, 10}, true},     {{0, 0, 10, 10}, true},       // touching top, corner
-      {{12, 12, 18, 18}, true},    {{0, 0, 30, 30}, true},       // inside, around
+      {{0, 10, 9.9, 20}, false}, {{20.1, 10, 30, 20}, false},  // left, right
+      {{10, 0, 20, 9.9}, false}, {{10, 20.1, 20, 30}, false},  // above, below
+      {{0, 10, 10, 20}, true},   {{20, 10, 30, 20}, true},     // touching sides
+      {{10, 0, 20, 10}, true},   {{0, 0, 10, 10}, true},       // touching top, corner
+      {{12, 12, 18, 18}, true},  {{0, 0, 30, 30}, true},       // inside, around
       {{15, 15, 25, 25}, true},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(P::overlap(c.a, b), c.want) << c.a.x1 << "," << c.a.y1 << "," << c.a.x2 << "," << c.a.y2;
+    EXPECT_EQ(P::overlap(c.a, b), c.want)
+        << c.a.x1 << "," << c.a.y1 << "," << c.a.x2 << "," << c.a.y2;
     EXPECT_EQ(P::overlap(b, c.a), c.want);
   }
 }
@@ -39,7 +40,8 @@ TEST(Collisions, TheScreenEdgesAreInsideOnlyUpToTheLastPixel) {
     double y;
     bool bottom, dies;
   };
-  const Case cases[] = {{0, false, false}, {-1e-9, false, true}, {1080, true, false}, {1080 + 1e-9, true, true}};
+  const Case cases[] = {
+      {0, false, false}, {-1e-9, false, true}, {1080, true, false}, {1080 + 1e-9, true, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.y);
     Rig rig;
@@ -103,7 +105,8 @@ TEST(Collisions, APairScoresWhileItsTopRightEdgeIsStrictlyInsideTheWindow) {
     double x2;
     int points;
   };
-  for (const Case c : {Case{180, 0}, Case{180.001, 1}, Case{190, 1}, Case{199.999, 1}, Case{200, 0}}) {
+  for (const Case c :
+       {Case{180, 0}, Case{180.001, 1}, Case{190, 1}, Case{199.999, 1}, Case{200, 0}}) {
     SCOPED_TRACE(c.x2);
     Rig rig;
     rig.start();
@@ -163,7 +166,8 @@ TEST(Collisions, OnAWideScreenTheFirstPairsScoreSixThenFive) {
     ASSERT_EQ(rig.game->score1, rig.game->score2);
     if (rig.game->score1 > before) scoring_ticks.push_back(tick);
   }
-  EXPECT_EQ(scoring_ticks, (std::vector<int>{669, 670, 671, 672, 673, 674, 920, 921, 922, 923, 924}));
+  EXPECT_EQ(scoring_ticks,
+            (std::vector<int>{669, 670, 671, 672, 673, 674, 920, 921, 922, 923, 924}));
 }
 
 }  // namespace

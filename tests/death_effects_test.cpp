@@ -7,12 +7,14 @@ namespace {
 
 using testing::Rig;
 
-const std::vector<std::pair<int, int>> kJingle{{800, 70}, {600, 70}, {450, 70}, {300, 100}, {200, 150}};
+const std::vector<std::pair<int, int>> kJingle{
+    {800, 70}, {600, 70}, {450, 70}, {300, 100}, {200, 150}};
 
 std::size_t flashes(const Canvas& canvas) {
   std::size_t n = 0;
   for (const Shape& s : canvas.shapes())
-    n += s.kind == ShapeKind::rectangle && s.fill == palette::white && s.box == Box{0, 0, 1920, 1080};
+    n += s.kind == ShapeKind::rectangle && s.fill == palette::white &&
+         s.box == Box{0, 0, 1920, 1080};
   return n;
 }
 
@@ -21,12 +23,13 @@ TEST(DeathEffects, ADeathFlagsFlashesSoundsThenRemovesTheBirdInThatOrder) {
   rig.start();
   const ShapeId bird = rig.game->bird1;
   bool seen = false;
-  rig.threads.on_start = [&] {  // the jingle starts after the flag and the flash, before the oval goes
-    seen = true;
-    EXPECT_FALSE(rig.game->p1_alive);
-    EXPECT_EQ(flashes(rig.canvas()), 1u);
-    EXPECT_TRUE(rig.canvas().coords(bird));
-  };
+  rig.threads.on_start =
+      [&] {  // the jingle starts after the flag and the flash, before the oval goes
+        seen = true;
+        EXPECT_FALSE(rig.game->p1_alive);
+        EXPECT_EQ(flashes(rig.canvas()), 1u);
+        EXPECT_TRUE(rig.canvas().coords(bird));
+      };
   rig.game->kill_bird(1);
   EXPECT_TRUE(seen);
   EXPECT_FALSE(rig.canvas().coords(bird));

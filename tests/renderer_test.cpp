@@ -1,7 +1,5 @@
 #include "platform/renderer.h"
 
-#include "platform/oval_images.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +7,8 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "platform/oval_images.h"
 
 namespace quillop {
 namespace {
@@ -148,8 +148,8 @@ int largest_difference(const Raster& a, const Raster& b) {
   for (int y = 0; y < a.height(); ++y) {
     for (int x = 0; x < a.width(); ++x) {
       for (int shift : {0, 8, 16}) {
-        most = std::max(most, std::abs(int(channel(a.rgb(x, y), shift)) -
-                                       int(channel(b.rgb(x, y), shift))));
+        most = std::max(
+            most, std::abs(int(channel(a.rgb(x, y), shift)) - int(channel(b.rgb(x, y), shift))));
       }
     }
   }
@@ -173,8 +173,8 @@ TEST(RenderShapes, OvalsLookAsIfDrawnPlainlyAtAnyPosition) {
     // nearest, at most a sixteenth of a pixel.
     int tolerance;
   };
-  const Case cases[] = {{20, 30, 1},       {20.125, 30.625, 1}, {20.5, 30.375, 1},
-                        {20.875, 30.25, 1}, {20.3, 30.37, 32}};
+  const Case cases[] = {
+      {20, 30, 1}, {20.125, 30.625, 1}, {20.5, 30.375, 1}, {20.875, 30.25, 1}, {20.3, 30.37, 32}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
     Scene scene(100, 100);
@@ -189,7 +189,8 @@ TEST(RenderShapes, RectanglesLookAsIfDrawnPlainlyWhereverDamaged) {
   Scene scene(200, 200);
   const ShapeId pipe = scene.canvas.create_rectangle({40.37, -1, 100.37, 201}, palette::green);
   scene.canvas.create_rectangle({120.25, 30.75, 170.5, 90.125}, palette::white);
-  scene.canvas.create_rectangle({150.6, 120.2, 151.1, 180.9}, palette::red);  // thinner than its outline
+  scene.canvas.create_rectangle({150.6, 120.2, 151.1, 180.9},
+                                palette::red);  // thinner than its outline
   scene.paint();
   EXPECT_LE(largest_difference(scene.raster, drawn_plainly(scene.canvas)), 1);  // rounding
   // Repainting only around the moved pipe cuts the shapes there at the region's edges.

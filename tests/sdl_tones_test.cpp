@@ -1,6 +1,7 @@
 #include "platform/sdl_tones.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -12,8 +13,6 @@
 #include <thread>
 #include <vector>
 
-#include <unistd.h>
-
 #include "platform/tone_mixer.h"
 
 namespace quillop {
@@ -23,7 +22,8 @@ namespace {
 // in real time.
 class SdlTonesOnDisk : public testing::Test {
  protected:
-  SdlTonesOnDisk() : file_(testing::TempDir() + "quillop_tones_" + std::to_string(::getpid()) + ".raw") {
+  SdlTonesOnDisk()
+      : file_(testing::TempDir() + "quillop_tones_" + std::to_string(::getpid()) + ".raw") {
     ::setenv("SDL_AUDIODRIVER", "disk", 1);
     ::setenv("SDL_DISKAUDIOFILE", file_.c_str(), 1);
   }

@@ -20,8 +20,10 @@ class SavedVariable {
     if (const char* value = std::getenv(name)) value_ = value;
   }
   ~SavedVariable() {
-    if (value_) ::setenv(name_, value_->c_str(), 1);
-    else ::unsetenv(name_);
+    if (value_)
+      ::setenv(name_, value_->c_str(), 1);
+    else
+      ::unsetenv(name_);
   }
 
  private:

@@ -16,7 +16,9 @@ Phase phase_of(const P& g) {
   return (g.p1_alive || g.p2_alive) ? Phase::running : Phase::game_over;
 }
 
-Box box_of(Rig& rig, ShapeId id) { return *rig.canvas().coords(id); }
+Box box_of(Rig& rig, ShapeId id) {
+  return *rig.canvas().coords(id);
+}
 
 TEST(Shell, ConstructionGoesFullScreenAndStandsStill) {
   Rig rig(1280, 720);
@@ -90,9 +92,12 @@ TEST(Shell, JumpKeysReplaceVelocityOnlyForALivingBird) {
     double want1, want2;
   };
   const Case cases[] = {
-      {"w", true, true, P::FLAP_STRENGTH, 5},  {"W", true, true, P::FLAP_STRENGTH, 5},
-      {"Up", true, true, 5, P::FLAP_STRENGTH}, {"Up", true, false, 5, 5},
-      {"w", false, true, 5, 5},                {"KP_Up", true, true, 5, 5},
+      {"w", true, true, P::FLAP_STRENGTH, 5},
+      {"W", true, true, P::FLAP_STRENGTH, 5},
+      {"Up", true, true, 5, P::FLAP_STRENGTH},
+      {"Up", true, false, 5, 5},
+      {"w", false, true, 5, 5},
+      {"KP_Up", true, true, 5, 5},
       {"a", true, true, 5, 5},
   };
   for (const Case& c : cases) {

@@ -38,7 +38,10 @@ TEST(Texts, TheIntroScreen) {
   expect_texts(rig.canvas(),
                {{"QUILLOP", 960, 390, {"Arial", 70, true}, palette::white},
                 {credit, 960, 520, {"Arial", 40}, palette::white},
-                {"Controls:\nPlayer 1: W to flap\nPlayer 2: \u2191 to flap", 960, 620, {"Arial", 35},
+                {"Controls:\nPlayer 1: W to flap\nPlayer 2: \u2191 to flap",
+                 960,
+                 620,
+                 {"Arial", 35},
                  palette::white},
                 {"Press ANY KEY to continue", 960, 740, {"Arial", 45}, palette::yellow}});
 }
@@ -47,8 +50,11 @@ TEST(Texts, AFreshGameHasTheScoreLineThenThePromptAboveTheBirds) {
   Rig rig;
   rig.window.press("a");
   expect_texts(rig.canvas(), {{"P1: 0     P2: 0", 960, 60, {"Arial", 40}, palette::white},
-                              {"Press W or \u2191 to START\nPress SPACE to Reset", 960, 540,
-                               {"Arial", 50}, palette::white}});
+                              {"Press W or \u2191 to START\nPress SPACE to Reset",
+                               960,
+                               540,
+                               {"Arial", 50},
+                               palette::white}});
   EXPECT_GT(rig.game->score_text, rig.game->bird2);
   EXPECT_GT(rig.game->start_text, rig.game->score_text);
 }
@@ -72,7 +78,8 @@ TEST(Texts, TheGameOverPanelNamesTheWinnerOnceOneTickAfterTheLastDeath) {
     long long s1, s2;
     const char* result;
   };
-  for (const Case& c : {Case{3, 1, "Player 1 Wins!"}, Case{2, 5, "Player 2 Wins!"}, Case{0, 0, "Tie!"}}) {
+  for (const Case& c :
+       {Case{3, 1, "Player 1 Wins!"}, Case{2, 5, "Player 2 Wins!"}, Case{0, 0, "Tie!"}}) {
     SCOPED_TRACE(c.result);
     Rig rig;
     rig.start();

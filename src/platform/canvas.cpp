@@ -122,9 +122,13 @@ const Shape* Canvas::find(ShapeId id) const {
   return (it != shapes_.end() && it->id == id) ? &*it : nullptr;
 }
 
-Shape* Canvas::find_mutable(ShapeId id) { return const_cast<Shape*>(std::as_const(*this).find(id)); }
+Shape* Canvas::find_mutable(ShapeId id) {
+  return const_cast<Shape*>(std::as_const(*this).find(id));
+}
 
-std::vector<Box> Canvas::take_damage() { return std::exchange(damage_, {}); }
+std::vector<Box> Canvas::take_damage() {
+  return std::exchange(damage_, {});
+}
 
 void Canvas::damage_all() {
   damage_.clear();

@@ -8,7 +8,9 @@ struct Color {
   std::uint8_t r = 0, g = 0, b = 0;
   friend bool operator==(const Color&, const Color&) = default;
   // 0xRRGGBB, handy for comparing with rendered pixels.
-  constexpr std::uint32_t rgb() const { return (std::uint32_t{r} << 16) | (std::uint32_t{g} << 8) | b; }
+  constexpr std::uint32_t rgb() const {
+    return (std::uint32_t{r} << 16) | (std::uint32_t{g} << 8) | b;
+  }
 };
 
 // The game's palette, by the names it is known by.

@@ -9,6 +9,7 @@ namespace quillop {
 namespace {
 
 // X's names for the printable ASCII characters that are not letters or digits, from ' ' on.
+// clang-format off
 constexpr std::array<const char*, 0x7F - 0x20> kAsciiNames = {
     "space",     "exclam",      "quotedbl",   "numbersign", "dollar",       "percent",
     "ampersand", "apostrophe",  "parenleft",  "parenright", "asterisk",     "plus",
@@ -27,6 +28,7 @@ constexpr std::array<const char*, 0x7F - 0x20> kAsciiNames = {
     "t",         "u",           "v",          "w",          "x",            "y",
     "z",         "braceleft",   "bar",        "braceright", "asciitilde",
 };
+// clang-format on
 
 // The keypad's digit keys and its decimal point: what they are with Num Lock on, and off.
 struct KeypadKey {
@@ -35,11 +37,16 @@ struct KeypadKey {
   const char* navigation;
 };
 constexpr KeypadKey kKeypadKeys[] = {
-    {SDLK_KP_0, "KP_0", "KP_Insert"}, {SDLK_KP_1, "KP_1", "KP_End"},
-    {SDLK_KP_2, "KP_2", "KP_Down"},   {SDLK_KP_3, "KP_3", "KP_Next"},
-    {SDLK_KP_4, "KP_4", "KP_Left"},   {SDLK_KP_5, "KP_5", "KP_Begin"},
-    {SDLK_KP_6, "KP_6", "KP_Right"},  {SDLK_KP_7, "KP_7", "KP_Home"},
-    {SDLK_KP_8, "KP_8", "KP_Up"},     {SDLK_KP_9, "KP_9", "KP_Prior"},
+    {SDLK_KP_0, "KP_0", "KP_Insert"},
+    {SDLK_KP_1, "KP_1", "KP_End"},
+    {SDLK_KP_2, "KP_2", "KP_Down"},
+    {SDLK_KP_3, "KP_3", "KP_Next"},
+    {SDLK_KP_4, "KP_4", "KP_Left"},
+    {SDLK_KP_5, "KP_5", "KP_Begin"},
+    {SDLK_KP_6, "KP_6", "KP_Right"},
+    {SDLK_KP_7, "KP_7", "KP_Home"},
+    {SDLK_KP_8, "KP_8", "KP_Up"},
+    {SDLK_KP_9, "KP_9", "KP_Prior"},
     {SDLK_KP_PERIOD, "KP_Decimal", "KP_Delete"},
 };
 

@@ -280,9 +280,7 @@ void draw_clipped(cairo_t* cr, const std::vector<Box>& regions, Draw draw) {
 void draw_shape(cairo_t* cr, const Shape& s, const std::vector<Box>& regions, TextLayouts& texts,
                 OvalImages& ovals, Pieces& pieces) {
   switch (s.kind) {
-    case ShapeKind::rectangle:
-      draw_rectangle(cr, s, regions, pieces);
-      break;
+    case ShapeKind::rectangle: draw_rectangle(cr, s, regions, pieces); break;
     case ShapeKind::oval: {
       const OvalImages::Placed image = ovals.find(s.box, s.fill);
       if (!image.pattern) {
@@ -294,9 +292,7 @@ void draw_shape(cairo_t* cr, const Shape& s, const std::vector<Box>& regions, Te
       cairo_fill(cr);
       break;
     }
-    case ShapeKind::text:
-      draw_clipped(cr, regions, [&] { texts.draw(cr, s); });
-      break;
+    case ShapeKind::text: draw_clipped(cr, regions, [&] { texts.draw(cr, s); }); break;
   }
 }
 

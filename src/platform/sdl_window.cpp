@@ -124,7 +124,8 @@ struct SdlWindow::Impl {
     const Clock::time_point deadline = timers.next_deadline();
     const auto left = deadline - Clock::now();
     if (left > kSleepMargin) {
-      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(left - kSleepMargin / 2);
+      const auto ms =
+          std::chrono::duration_cast<std::chrono::milliseconds>(left - kSleepMargin / 2);
       if (SDL_WaitEventTimeout(event, static_cast<int>(ms.count())) == 1) return true;
     }
     // Never busy: the kernel wakes the thread shortly after the deadline, never before it.
@@ -134,9 +135,7 @@ struct SdlWindow::Impl {
 
   void handle(const SDL_Event& event) {
     switch (event.type) {
-      case SDL_QUIT:
-        running = false;
-        break;
+      case SDL_QUIT: running = false; break;
       case SDL_KEYDOWN: {
         // Held keys repeat, and every repeat is a press of its own.
         SDL_Keycode key = event.key.keysym.sym;
@@ -146,22 +145,16 @@ struct SdlWindow::Impl {
       }
       case SDL_WINDOWEVENT:
         switch (event.window.event) {
-          case SDL_WINDOWEVENT_CLOSE:
-            running = false;
-            break;
+          case SDL_WINDOWEVENT_CLOSE: running = false; break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
           case SDL_WINDOWEVENT_RESIZED:
           case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_SHOWN:
-          case SDL_WINDOWEVENT_RESTORED:
-            window_stale = true;
-            break;
-          default:
-            break;
+          case SDL_WINDOWEVENT_RESTORED: window_stale = true; break;
+          default: break;
         }
         break;
-      default:
-        break;
+      default: break;
     }
   }
 
@@ -173,7 +166,8 @@ struct SdlWindow::Impl {
     if (!renderer || (!canvas->has_damage() && !window_stale)) return;
     SDL_Surface* surface = SDL_GetWindowSurface(window);  // re-made by SDL after a resize
     if (!surface) return;  // nowhere to draw for now; the next exposure repaints all
-    if (surface->w == canvas->width() && surface->h == canvas->height() && same_layout_as_scene(surface)) {
+    if (surface->w == canvas->width() && surface->h == canvas->height() &&
+        same_layout_as_scene(surface)) {
       present_direct(surface);
     } else {
       present_scaled(surface);
@@ -200,15 +194,16 @@ struct SdlWindow::Impl {
       const SDL_Rect r = pixel_rect(box, view.width, view.height);
       if (r.w > 0 && r.h > 0) rects.push_back(r);
     }
-    if (!rects.empty()) SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
+    if (!rects.empty())
+      SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
   }
 
   void present_scaled(SDL_Surface* surface) {
     if (!scene) {
       scene = std::make_unique<Raster>(canvas->width(), canvas->height());
       const PixelView v = scene->view();
-      scene_surface =
-          SDL_CreateRGBSurfaceWithFormatFrom(v.pixels, v.width, v.height, 32, v.stride, SDL_PIXELFORMAT_ARGB8888);
+      scene_surface = SDL_CreateRGBSurfaceWithFormatFrom(v.pixels, v.width, v.height, 32, v.stride,
+                                                         SDL_PIXELFORMAT_ARGB8888);
       if (scene_surface) SDL_SetSurfaceBlendMode(scene_surface, SDL_BLENDMODE_NONE);
       renderer->repaint_all(scene->view());
     } else if (renderer->repaint(scene->view()).empty() && !window_stale) {
@@ -216,7 +211,8 @@ struct SdlWindow::Impl {
     }
     window_stale = false;
     if (surface->w == canvas->width() && surface->h == canvas->height()) {
-      if (scene_surface) SDL_BlitSurface(scene_surface, nullptr, surface, nullptr);  // an odd pixel format
+      if (scene_surface)
+        SDL_BlitSurface(scene_surface, nullptr, surface, nullptr);  // an odd pixel format
     } else {
       scale(surface);
     }
@@ -234,8 +230,8 @@ struct SdlWindow::Impl {
       Raster scaled(surface->w, surface->h);
       Renderer::draw_scaled(scene->view(), scaled.view());
       const PixelView v = scaled.view();
-      if (SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(v.pixels, v.width, v.height, 32, v.stride,
-                                                                  SDL_PIXELFORMAT_ARGB8888)) {
+      if (SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(
+              v.pixels, v.width, v.height, 32, v.stride, SDL_PIXELFORMAT_ARGB8888)) {
         SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE);
         SDL_BlitSurface(from, nullptr, surface, nullptr);
         SDL_FreeSurface(from);
@@ -273,7 +269,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(std::string* problem) {
     if (problem) {
       const char* display = std::getenv("DISPLAY");
       *problem = std::string("cannot open a display: ") + SDL_GetError() +
-                 (display && *display ? " (DISPLAY is " + std::string(display) + ")" : " (DISPLAY is not set)");
+                 (display && *display ? " (DISPLAY is " + std::string(display) + ")"
+                                      : " (DISPLAY is not set)");
     }
     return nullptr;
   }
@@ -322,8 +319,12 @@ void SdlWindow::set_fullscreen(bool on) {
   w.window_stale = true;
 }
 
-int SdlWindow::screen_width() const { return impl_->screen_width; }
-int SdlWindow::screen_height() const { return impl_->screen_height; }
+int SdlWindow::screen_width() const {
+  return impl_->screen_width;
+}
+int SdlWindow::screen_height() const {
+  return impl_->screen_height;
+}
 
 void SdlWindow::show(Canvas& canvas) {
   Impl& w = *impl_;
@@ -343,10 +344,13 @@ void SdlWindow::on_key_press(std::function<void(const KeyEvent&)> handler) {
 }
 
 TimerId SdlWindow::after(int ms, std::function<void()> fire) {
-  return impl_->timers.add(Clock::now() + std::chrono::milliseconds(std::max(ms, 0)), std::move(fire));
+  return impl_->timers.add(Clock::now() + std::chrono::milliseconds(std::max(ms, 0)),
+                           std::move(fire));
 }
 
-void SdlWindow::after_cancel(TimerId id) { impl_->timers.cancel(id); }
+void SdlWindow::after_cancel(TimerId id) {
+  impl_->timers.cancel(id);
+}
 
 void SdlWindow::close() {
   impl_->running = false;

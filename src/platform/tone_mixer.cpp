@@ -44,7 +44,8 @@ void ToneMixer::mix(std::int16_t* out, int frames) {
         if (p.done == p.length) continue;
         // A linear ramp over the first and last few milliseconds, in halves of a frame so
         // that the first and last frames are as quiet as each other.
-        const std::int64_t fade = std::max<std::int64_t>(1, std::min<std::int64_t>(kFadeFrames, p.length / 2));
+        const std::int64_t fade =
+            std::max<std::int64_t>(1, std::min<std::int64_t>(kFadeFrames, p.length / 2));
         const std::int64_t ramp = std::min({2 * p.done + 1, 2 * (p.length - p.done) - 1, 2 * fade});
         const std::int64_t level = kAmplitude * ramp / (2 * fade);
         if (p.hertz > 0) sum += static_cast<std::int32_t>(2 * p.phase < kRate ? level : -level);

@@ -11,7 +11,9 @@ constexpr double kScoreWindowRight = 200;
 
 }  // namespace
 
-std::optional<Box> Hovra2Player::get_coords(ShapeId id) const { return canvas.coords(id); }
+std::optional<Box> Hovra2Player::get_coords(ShapeId id) const {
+  return canvas.coords(id);
+}
 
 // Boxes that only touch along an edge or at a corner overlap.
 bool Hovra2Player::overlap(const Box& a, const Box& b) {

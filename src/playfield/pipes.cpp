@@ -22,7 +22,8 @@ void Hovra2Player::spawn_pipe() {
   const double bottom_start = std::min(HEIGHT, gap_y + half);
   const double left = WIDTH, right = WIDTH + PIPE_WIDTH;
   const ShapeId top = canvas.create_rectangle({left, 0, right, top_end}, palette::green);
-  const ShapeId bottom = canvas.create_rectangle({left, bottom_start, right, double(HEIGHT)}, palette::green);
+  const ShapeId bottom =
+      canvas.create_rectangle({left, bottom_start, right, double(HEIGHT)}, palette::green);
   pipes.emplace_back(top, bottom);
 }
 

@@ -12,14 +12,16 @@ struct Tone {
 };
 
 // A falling five-tone jingle, 460 ms in all.
-constexpr std::array<Tone, 5> kDeathJingle{{{800, 70}, {600, 70}, {450, 70}, {300, 100}, {200, 150}}};
+constexpr std::array<Tone, 5> kDeathJingle{
+    {{800, 70}, {600, 70}, {450, 70}, {300, 100}, {200, 150}}};
 
 }  // namespace
 
 // The flash covers everything drawn so far; the timer removing it is never cancelled,
 // and since ids are never reused it finds nothing to delete after a fresh game.
 void Hovra2Player::flash_screen() {
-  const ShapeId flash = canvas.create_rectangle({0, 0, double(WIDTH), double(HEIGHT)}, palette::white);
+  const ShapeId flash =
+      canvas.create_rectangle({0, 0, double(WIDTH), double(HEIGHT)}, palette::white);
   root.after(FLASH_MS, [this, flash] { canvas.remove(flash); });
 }
 

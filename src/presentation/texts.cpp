@@ -6,7 +6,9 @@ namespace {
 
 constexpr const char* kFamily = "Arial";
 
-Font arial(int points, bool bold = false) { return Font{kFamily, points, bold}; }
+Font arial(int points, bool bold = false) {
+  return Font{kFamily, points, bold};
+}
 
 }  // namespace
 
@@ -28,7 +30,9 @@ void Hovra2Player::create_game_texts() {
 }
 
 // Same words, no damage: the surface ignores a replacement that changes nothing.
-void Hovra2Player::update_score_text() { canvas.set_text(score_text, score_line()); }
+void Hovra2Player::update_score_text() {
+  canvas.set_text(score_text, score_line());
+}
 
 std::string Hovra2Player::score_line() const {
   return "P1: " + std::to_string(score1) + "     P2: " + std::to_string(score2);
@@ -41,8 +45,9 @@ std::string Hovra2Player::result_line() const {
 }
 
 void Hovra2Player::show_game_over() {
-  canvas.create_text(WIDTH / 2, HEIGHT / 2, "GAME OVER\n" + result_line() + "\nPress SPACE to Restart",
-                     arial(60), palette::white);
+  canvas.create_text(WIDTH / 2, HEIGHT / 2,
+                     "GAME OVER\n" + result_line() + "\nPress SPACE to Restart", arial(60),
+                     palette::white);
 }
 
 }  // namespace quillop
