@@ -137,12 +137,8 @@ void play_on(PaintedGame& scene, int ticks) {
   }
 }
 
-// (c) A full 1920x1080 repaint with a flash up: the white rectangle over everything.
-void FullRepaintFlash(benchmark::State& state) {
-  PaintedGame scene;
-  play_on(scene, 1500);
-  scene.run.game().flash_screen();  // its end is a timer that the virtual clock never reaches
-  scene.renderer.repaint(scene.raster.view());
+// Times repainting the whole surface of `scene`, over and over.
+void time_full_repaints(benchmark::State& state, PaintedGame& scene) {
   for (auto _ : state) {
     scene.run.canvas().damage_all();
     const auto start = Clock::now();
@@ -151,19 +147,22 @@ void FullRepaintFlash(benchmark::State& state) {
   }
   state.counters["shapes"] = double(scene.run.canvas().shapes().size());
 }
+
+// (c) A full 1920x1080 repaint with a flash up: the white rectangle over everything.
+void FullRepaintFlash(benchmark::State& state) {
+  PaintedGame scene;
+  play_on(scene, 1500);
+  scene.run.game().flash_screen();  // its end is a timer that the virtual clock never reaches
+  scene.renderer.repaint(scene.raster.view());
+  time_full_repaints(state, scene);
+}
 BENCHMARK(FullRepaintFlash)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A full repaint of the same scene without a flash (a window exposed again), for comparison.
 void FullRepaintScene(benchmark::State& state) {
   PaintedGame scene;
   play_on(scene, 1500);
-  for (auto _ : state) {
-    scene.run.canvas().damage_all();
-    const auto start = Clock::now();
-    benchmark::DoNotOptimize(scene.renderer.repaint(scene.raster.view()));
-    state.SetIterationTime(seconds_since(start));
-  }
-  state.counters["shapes"] = double(scene.run.canvas().shapes().size());
+  time_full_repaints(state, scene);
 }
 BENCHMARK(FullRepaintScene)->UseManualTime()->Unit(benchmark::kMillisecond);
 

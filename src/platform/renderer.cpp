@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <span>
 #include <utility>
 
 #include "platform/oval_images.h"
@@ -101,7 +102,7 @@ void add_box(cairo_t* cr, const Box& b) {
 }
 
 // Adds to the path the parts of b inside the regions; whether there were any.
-bool add_parts(cairo_t* cr, const Box& b, const std::vector<Box>& regions) {
+bool add_parts(cairo_t* cr, const Box& b, std::span<const Box> regions) {
   bool any = false;
   for (const Box& r : regions) {
     const Box p = b.intersected(r);
@@ -253,15 +254,7 @@ void draw_rectangle(cairo_t* cr, const Shape& s, const std::vector<Box>& regions
   for (int i = 0; i < n; ++i) {
     for (const Box& r : regions) {
       const Box area = bands[i].intersected(r);
-      if (area.empty()) continue;
-      bool any = false;
-      for (const Box& side : sides) {
-        const Box p = side.intersected(area);
-        if (p.empty()) continue;
-        add_box(cr, p);
-        any = true;
-      }
-      if (any) cairo_fill(cr);
+      if (!area.empty() && add_parts(cr, area, sides)) cairo_fill(cr);
     }
   }
 }
