@@ -1,4 +1,4 @@
-#include "platform/renderer.h"
+#include "platform/cairo/renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/oval_images.h"
+#include "platform/cairo/oval_images.h"
 
 namespace quillop {
 namespace {

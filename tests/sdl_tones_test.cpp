@@ -1,4 +1,4 @@
-#include "platform/sdl_tones.h"
+#include "platform/sdl/sdl_tones.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/tone_mixer.h"
+#include "platform/audio/tone_mixer.h"
 
 namespace quillop {
 namespace {

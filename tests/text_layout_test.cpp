@@ -1,11 +1,11 @@
-#include "platform/text_layout.h"
+#include "platform/cairo/text_layout.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/renderer.h"
+#include "platform/cairo/renderer.h"
 
 namespace quillop {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/tone_mixer.h"
+#include "platform/audio/tone_mixer.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/renderer.h"
-#include "platform/sdl_tones.h"
-#include "platform/sdl_window.h"
-#include "platform/system_devices.h"
+#include "platform/cairo/renderer.h"
+#include "platform/sdl/sdl_tones.h"
+#include "platform/sdl/sdl_window.h"
+#include "platform/system/system_devices.h"
 #include "shell/hovra2_player.h"
 
 namespace {

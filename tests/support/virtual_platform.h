@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/canvas.h"
-#include "platform/devices.h"
-#include "platform/window.h"
+#include "platform/api/canvas.h"
+#include "platform/api/devices.h"
+#include "platform/api/window.h"
 #include "shell/hovra2_player.h"
 
 namespace quillop::testing {

@@ -1,4 +1,4 @@
-#include "platform/sdl_window.h"
+#include "platform/sdl/sdl_window.h"
 
 #include <SDL.h>
 
@@ -13,10 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/canvas.h"
-#include "platform/keysyms.h"
-#include "platform/raster.h"
-#include "platform/renderer.h"
+#include "platform/api/canvas.h"
+#include "platform/sdl/sdl_keysyms.h"
+#include "platform/cairo/raster.h"
+#include "platform/cairo/renderer.h"
 
 #ifdef __linux__
 #include <sys/prctl.h>

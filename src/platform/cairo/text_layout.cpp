@@ -1,4 +1,4 @@
-#include "platform/text_layout.h"
+#include "platform/cairo/text_layout.h"
 
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/renderer.h"
+#include "platform/cairo/renderer.h"
 
 namespace quillop {
 

@@ -1,4 +1,4 @@
-#include "platform/canvas.h"
+#include "platform/api/canvas.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/keysyms.h"
+#include "platform/sdl/sdl_keysyms.h"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "platform/system_devices.h"
+#include "platform/system/system_devices.h"
 
 #include <thread>
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/color.h"
-#include "platform/geometry.h"
+#include "platform/api/color.h"
+#include "platform/api/geometry.h"
 
 namespace quillop {
 

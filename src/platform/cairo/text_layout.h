@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/canvas.h"
+#include "platform/api/canvas.h"
 
 // The drawing context is only ever passed through here, so its type is declared, not included.
 typedef struct _cairo cairo_t;

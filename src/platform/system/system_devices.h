@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "platform/devices.h"
+#include "platform/api/devices.h"
 
 namespace quillop {
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/window.h"
+#include "platform/api/window.h"
 
 namespace quillop {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/canvas.h"
-#include "platform/raster.h"
+#include "platform/api/canvas.h"
+#include "platform/cairo/raster.h"
 
 typedef struct _cairo_surface cairo_surface_t;
 typedef struct _cairo_pattern cairo_pattern_t;

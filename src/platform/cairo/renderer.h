@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/canvas.h"
-#include "platform/raster.h"
+#include "platform/api/canvas.h"
+#include "platform/cairo/raster.h"
 
 namespace quillop {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/devices.h"
+#include "platform/api/devices.h"
 
 namespace quillop {
 

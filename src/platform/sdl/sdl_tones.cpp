@@ -1,11 +1,11 @@
-#include "platform/sdl_tones.h"
+#include "platform/sdl/sdl_tones.h"
 
 #include <SDL.h>
 
 #include <mutex>
 #include <string>
 
-#include "platform/tone_mixer.h"
+#include "platform/audio/tone_mixer.h"
 
 namespace quillop {
 

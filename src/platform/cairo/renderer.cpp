@@ -1,4 +1,4 @@
-#include "platform/renderer.h"
+#include "platform/cairo/renderer.h"
 
 #include <cairo.h>
 
@@ -8,8 +8,8 @@
 #include <span>
 #include <utility>
 
-#include "platform/oval_images.h"
-#include "platform/text_layout.h"
+#include "platform/cairo/oval_images.h"
+#include "platform/cairo/text_layout.h"
 
 namespace quillop {
 
