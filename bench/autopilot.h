@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/geometry.h"
+#include "platform/api/geometry.h"
 #include "shell/hovra2_player.h"
 
 namespace quillop::bench {

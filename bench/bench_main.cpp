@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "bench/headless.h"
-#include "platform/raster.h"
-#include "platform/renderer.h"
+#include "platform/cairo/raster.h"
+#include "platform/cairo/renderer.h"
 
 namespace quillop::bench {
 namespace {

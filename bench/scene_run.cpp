@@ -25,10 +25,10 @@
 #include "bench/autopilot.h"
 #include "bench/damage_estimate.h"
 #include "bench/timed_window.h"
-#include "platform/renderer.h"
-#include "platform/sdl_tones.h"
-#include "platform/sdl_window.h"
-#include "platform/system_devices.h"
+#include "platform/cairo/renderer.h"
+#include "platform/sdl/sdl_tones.h"
+#include "platform/sdl/sdl_window.h"
+#include "platform/system/system_devices.h"
 #include "shell/hovra2_player.h"
 
 #ifdef QUILLOP_SCENE_RUN_X11

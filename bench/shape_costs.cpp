@@ -10,9 +10,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/canvas.h"
-#include "platform/raster.h"
-#include "platform/renderer.h"
+#include "platform/api/canvas.h"
+#include "platform/cairo/raster.h"
+#include "platform/cairo/renderer.h"
 
 namespace quillop::bench {
 namespace {

@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/window.h"
+#include "platform/api/window.h"
 
 namespace quillop::bench {
 
