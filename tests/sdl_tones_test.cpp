@@ -1,10 +1,10 @@
 #include "platform/sdl/sdl_tones.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/audio/tone_mixer.h"
+#include "support/environment.h"
 
 namespace quillop {
 namespace {
@@ -23,9 +24,11 @@ namespace {
 class SdlTonesOnDisk : public testing::Test {
  protected:
   SdlTonesOnDisk()
-      : file_(testing::TempDir() + "quillop_tones_" + std::to_string(::getpid()) + ".raw") {
-    ::setenv("SDL_AUDIODRIVER", "disk", 1);
-    ::setenv("SDL_DISKAUDIOFILE", file_.c_str(), 1);
+      : file_(testing::TempDir() + "quillop_tones_" +
+              std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) +
+              ".raw") {
+    testing_env::set("SDL_AUDIODRIVER", "disk");
+    testing_env::set("SDL_DISKAUDIOFILE", file_.c_str());
   }
   ~SdlTonesOnDisk() override {
     SdlTones::shared().close();
@@ -79,7 +82,7 @@ TEST_F(SdlTonesOnDisk, ClosingEndsTonesStillPlaying) {
 }
 
 TEST(SdlTones, WithoutSoundEveryToneFailsAtOnce) {
-  ::setenv("SDL_AUDIODRIVER", "no_such_sound_driver", 1);
+  testing_env::set("SDL_AUDIODRIVER", "no_such_sound_driver");
   SdlTones& tones = SdlTones::shared();
   EXPECT_FALSE(tones.play_tone(440, 60'000)) << "not yet open";
   EXPECT_FALSE(tones.open());

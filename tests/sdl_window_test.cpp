@@ -4,44 +4,27 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <optional>
 #include <string>
 #include <vector>
+
+#include "support/environment.h"
 
 namespace quillop {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Puts an environment variable back as it was when the test ends.
-class SavedVariable {
- public:
-  explicit SavedVariable(const char* name) : name_(name) {
-    if (const char* value = std::getenv(name)) value_ = value;
-  }
-  ~SavedVariable() {
-    if (value_)
-      ::setenv(name_, value_->c_str(), 1);
-    else
-      ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> value_;
-};
-
 // SDL's dummy video driver: a window and an event loop with no display behind them.
 class SdlWindowOnDummy : public testing::Test {
  protected:
   SdlWindowOnDummy() {
-    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    testing_env::set("SDL_VIDEODRIVER", "dummy");
     std::string problem;
     window = SdlWindow::open(&problem);
     EXPECT_NE(window, nullptr) << problem;
   }
 
-  SavedVariable driver{"SDL_VIDEODRIVER"};
+  testing_env::Saved driver{"SDL_VIDEODRIVER"};
   std::unique_ptr<SdlWindow> window;
 };
 
@@ -101,11 +84,15 @@ TEST_F(SdlWindowOnDummy, ScreenSizeStaysAsOpened) {
 }
 
 TEST(SdlWindow, WithoutADisplaySaysSo) {
-  const SavedVariable saved[] = {SavedVariable("SDL_VIDEODRIVER"), SavedVariable("WAYLAND_DISPLAY"),
-                                 SavedVariable("DISPLAY")};
-  ::unsetenv("SDL_VIDEODRIVER");
-  ::unsetenv("WAYLAND_DISPLAY");
-  ::setenv("DISPLAY", ":31999", 1);  // no X server there
+#ifdef _WIN32
+  GTEST_SKIP() << "a Windows desktop is always there";
+#endif
+  const testing_env::Saved saved[] = {testing_env::Saved("SDL_VIDEODRIVER"),
+                                      testing_env::Saved("WAYLAND_DISPLAY"),
+                                      testing_env::Saved("DISPLAY")};
+  testing_env::unset("SDL_VIDEODRIVER");
+  testing_env::unset("WAYLAND_DISPLAY");
+  testing_env::set("DISPLAY", ":31999");  // no X server there
   std::string problem;
   EXPECT_EQ(SdlWindow::open(&problem), nullptr);
   EXPECT_EQ(problem.rfind("cannot open a display: ", 0), 0u) << problem;

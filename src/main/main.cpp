@@ -7,13 +7,14 @@
 #include "platform/cairo/renderer.h"
 #include "platform/sdl/sdl_tones.h"
 #include "platform/sdl/sdl_window.h"
+#include "platform/system/os.h"
 #include "platform/system/system_devices.h"
 #include "shell/hovra2_player.h"
 
 namespace {
 
 int fail(const std::string& problem) {
-  std::fprintf(stderr, "quillop: %s\n", problem.c_str());
+  quillop::os::report_startup_problem("quillop: " + problem);
   return 1;
 }
 

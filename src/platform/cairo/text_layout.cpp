@@ -1,13 +1,12 @@
 #include "platform/cairo/text_layout.h"
 
-#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
-#include <cstring>
 #include <map>
 #include <string>
 #include <utility>
 
+#include "platform/cairo/fonts.h"
 #include "platform/cairo/renderer.h"
 
 namespace quillop {
@@ -48,9 +47,7 @@ struct TextLayouts::Impl {
   std::map<ShapeId, Entry> entries;  // by id, so the oldest shape comes first
 
   Impl() {
-    // Load the font configuration on this thread rather than on the helper thread Pango
-    // would start for it: the first layout needs it at once anyway.
-    FcInit();
+    load_font_configuration();
     font_map = pango_cairo_font_map_new();
     context = pango_font_map_create_context(font_map);
     pango_cairo_context_set_resolution(context, kDpi);
@@ -159,55 +156,6 @@ void TextLayouts::forget_gone(const std::vector<Shape>& live) {
 
 std::size_t TextLayouts::cached() const {
   return impl_->entries.size();
-}
-
-bool check_fonts(std::string* problem) {
-  static constexpr char kFamily[] = "Arial";
-  static constexpr char kStandIn[] = "Liberation Sans";
-  static constexpr FcChar32 kArrow = 0x2191;  // the game's texts show this arrow
-  auto fail = [&](std::string why) {
-    if (problem) *problem = std::move(why);
-    return false;
-  };
-  if (!FcInit()) return fail("no usable font: fontconfig could not be initialised");
-
-  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(kFamily));
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-  FcPatternDestroy(pattern);
-
-  // Fontconfig always finds some font; what matters is whether it is Arial or its
-  // metric-compatible stand-in, since the game's layout was made for those metrics.
-  std::string family;
-  bool wanted = false;
-  FcChar8* name = nullptr;
-  for (int i = 0; match && FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
-    const char* n = reinterpret_cast<const char*>(name);
-    if (i == 0) family = n;
-    if (std::strcmp(n, kFamily) == 0 || std::strcmp(n, kStandIn) == 0) {
-      wanted = true;
-      family = n;
-      break;
-    }
-  }
-  FcCharSet* charset = nullptr;
-  const bool has_arrow = match &&
-                         FcPatternGetCharSet(match, FC_CHARSET, 0, &charset) == FcResultMatch &&
-                         FcCharSetHasChar(charset, kArrow);
-  if (match) FcPatternDestroy(match);
-
-  if (!wanted) {
-    return fail(std::string("no usable font: \"") + kFamily + "\" or its stand-in \"" + kStandIn +
-                "\" not found (Debian package fonts-liberation2)");
-  }
-  if (!has_arrow) {
-    return fail("no usable font: \"" + family +
-                "\" has no arrow \xE2\x86\x91 (U+2191) (Debian package fonts-liberation2)");
-  }
-  if (problem) problem->clear();
-  return true;
 }
 
 }  // namespace quillop

@@ -14,13 +14,10 @@
 #include <vector>
 
 #include "platform/api/canvas.h"
-#include "platform/sdl/sdl_keysyms.h"
 #include "platform/cairo/raster.h"
 #include "platform/cairo/renderer.h"
-
-#ifdef __linux__
-#include <sys/prctl.h>
-#endif
+#include "platform/sdl/sdl_keysyms.h"
+#include "platform/system/os.h"
 
 namespace quillop {
 namespace {
@@ -110,6 +107,7 @@ struct SdlWindow::Impl {
 
   std::function<void(const KeyEvent&)> on_key;
   TimerQueue timers;
+  std::unique_ptr<os::PreciseWaits> waits;  // while run() runs
   bool running = false;
 
   ~Impl() {
@@ -128,8 +126,8 @@ struct SdlWindow::Impl {
           std::chrono::duration_cast<std::chrono::milliseconds>(left - kSleepMargin / 2);
       if (SDL_WaitEventTimeout(event, static_cast<int>(ms.count())) == 1) return true;
     }
-    // Never busy: the kernel wakes the thread shortly after the deadline, never before it.
-    std::this_thread::sleep_until(deadline);
+    // Never busy, and never early.
+    waits->sleep_until(deadline);
     return false;
   }
 
@@ -259,19 +257,14 @@ std::unique_ptr<SdlWindow> SdlWindow::open(std::string* problem) {
   // a few small regions a frame, which X copies for next to nothing, while the texture path
   // re-uploads the whole screen every frame (and, without a GPU, renders it in software).
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  // Only a real desktop will do: without one SDL would fall back on its offscreen driver
-  // and the game would run where nobody sees it. Wayland only where a compositor says it is
-  // there, so that its library does not complain. SDL_VIDEODRIVER in the environment still
-  // picks any driver.
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "x11,wayland" : "x11");
+  // Only a real desktop will do (see os::video_drivers); SDL_VIDEODRIVER in the environment
+  // still picks any driver.
+  const std::string drivers = os::video_drivers();
+  if (!drivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  os::declare_dpi_aware();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    if (problem) {
-      const char* display = std::getenv("DISPLAY");
-      *problem = std::string("cannot open a display: ") + SDL_GetError() +
-                 (display && *display ? " (DISPLAY is " + std::string(display) + ")"
-                                      : " (DISPLAY is not set)");
-    }
+    if (problem)
+      *problem = std::string("cannot open a display: ") + SDL_GetError() + os::display_context();
     return nullptr;
   }
   auto impl = std::make_unique<Impl>();
@@ -361,11 +354,7 @@ void SdlWindow::close() {
 
 void SdlWindow::run() {
   Impl& w = *impl_;
-#ifdef __linux__
-  // Linux lets a sleeping thread oversleep by 50 us by default to batch wake-ups; the game's
-  // ticks want to start on time, so this thread asks for 1 us.
-  prctl(PR_SET_TIMERSLACK, 1000UL, 0UL, 0UL, 0UL);
-#endif
+  w.waits = std::make_unique<os::PreciseWaits>();
   w.running = true;
   w.present();
   w.apply_pending_fullscreen();

@@ -1,0 +1,65 @@
+#include <fontconfig/fontconfig.h>
+
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "platform/cairo/fonts.h"
+#include "platform/cairo/renderer.h"
+
+// On Linux Pango finds its fonts through fontconfig.
+namespace quillop {
+
+void load_font_configuration() {
+  // Load the font configuration on this thread rather than on the helper thread Pango
+  // would start for it: the first layout needs it at once anyway.
+  FcInit();
+}
+
+bool check_fonts(std::string* problem) {
+  auto fail = [&](std::string why) {
+    if (problem) *problem = std::move(why);
+    return false;
+  };
+  if (!FcInit()) return fail("no usable font: fontconfig could not be initialised");
+
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(kFontFamily));
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+
+  // Fontconfig always finds some font; what matters is whether it is Arial or its
+  // metric-compatible stand-in, since the game's layout was made for those metrics.
+  std::string family;
+  bool wanted = false;
+  FcChar8* name = nullptr;
+  for (int i = 0; match && FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
+    const char* n = reinterpret_cast<const char*>(name);
+    if (i == 0) family = n;
+    if (std::strcmp(n, kFontFamily) == 0 || std::strcmp(n, kFontStandIn) == 0) {
+      wanted = true;
+      family = n;
+      break;
+    }
+  }
+  FcCharSet* charset = nullptr;
+  const bool has_arrow = match &&
+                         FcPatternGetCharSet(match, FC_CHARSET, 0, &charset) == FcResultMatch &&
+                         FcCharSetHasChar(charset, kFontArrow);
+  if (match) FcPatternDestroy(match);
+
+  if (!wanted) {
+    return fail(std::string("no usable font: \"") + kFontFamily + "\" or its stand-in \"" +
+                kFontStandIn + "\" not found (Debian package fonts-liberation2)");
+  }
+  if (!has_arrow) {
+    return fail("no usable font: \"" + family +
+                "\" has no arrow \xE2\x86\x91 (U+2191) (Debian package fonts-liberation2)");
+  }
+  if (problem) problem->clear();
+  return true;
+}
+
+}  // namespace quillop

@@ -1,0 +1,106 @@
+#include "platform/system/os.h"
+
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <timeapi.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <thread>
+
+// Older SDKs and MinGW headers lack these; the values are the system's.
+#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
+#define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
+#endif
+
+namespace quillop::os {
+namespace {
+
+std::wstring wide(const std::string& utf8) {
+  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
+  std::wstring out(std::size_t(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), out.data(), n);
+  return out;
+}
+
+}  // namespace
+
+PreciseWaits::PreciseWaits() {
+  // Every wait in the process, SDL's wait for events included, is rounded to the system
+  // timer's period, 15.6 ms unless raised: ask for 1 ms for as long as the game runs.
+  period_raised_ = timeBeginPeriod(1) == TIMERR_NOERROR;
+  // The final stretch before a tick sleeps on a high-resolution timer where the system has
+  // one (Windows 10 1803 and later), which wakes within a fraction of a millisecond.
+  timer_ = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION,
+                                  TIMER_ALL_ACCESS);
+}
+
+PreciseWaits::~PreciseWaits() {
+  if (timer_) CloseHandle(static_cast<HANDLE>(timer_));
+  if (period_raised_) timeEndPeriod(1);
+}
+
+void PreciseWaits::sleep_until(Clock::time_point deadline) {
+  for (auto left = deadline - Clock::now(); left > Clock::duration::zero();
+       left = deadline - Clock::now()) {
+    const auto units =
+        std::chrono::duration_cast<std::chrono::duration<long long, std::ratio<1, 10000000>>>(left)
+            .count();
+    if (timer_ && units > 0) {
+      LARGE_INTEGER due;
+      due.QuadPart = -units;  // relative, in 100 ns units
+      if (SetWaitableTimer(static_cast<HANDLE>(timer_), &due, 0, nullptr, nullptr, FALSE)) {
+        WaitForSingleObject(static_cast<HANDLE>(timer_), INFINITE);
+        continue;
+      }
+    }
+    // Whole milliseconds, rounded up; the loop catches a wake-up that comes a hair early.
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+    Sleep(static_cast<DWORD>(ms > 0 ? ms : 0));
+  }
+}
+
+const char* PreciseWaits::how() const {
+  if (timer_) return "high-resolution waitable timer";
+  if (period_raised_) return "1 ms timer period";
+  return "default timer";
+}
+
+void declare_dpi_aware() {
+  // Per monitor, so that WIDTH and HEIGHT are the screen's real pixels on a scaled display
+  // rather than a blurry virtual size. The call is looked up, since older systems lack it.
+  using SetContext = BOOL(WINAPI*)(HANDLE);
+  HMODULE user32 = GetModuleHandleW(L"user32.dll");
+  auto set_context = user32 ? reinterpret_cast<SetContext>(reinterpret_cast<void*>(
+                                  GetProcAddress(user32, "SetProcessDpiAwarenessContext")))
+                            : nullptr;
+  // DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2, by value.
+  if (set_context && set_context(reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-4)))) return;
+  SetProcessDPIAware();
+}
+
+std::string video_drivers() {
+  return "";  // SDL's own Windows driver
+}
+
+std::string display_context() {
+  return "";
+}
+
+// Whether anyone reads stderr: a game started from the desktop has no console, while one
+// started from a terminal or a script has its stderr on a console, a file or a pipe.
+static bool stderr_is_read() {
+  const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+  if (err == nullptr || err == INVALID_HANDLE_VALUE) return false;
+  const DWORD type = GetFileType(err);
+  return type == FILE_TYPE_CHAR || type == FILE_TYPE_DISK || type == FILE_TYPE_PIPE;
+}
+
+void report_startup_problem(const std::string& line) {
+  std::fprintf(stderr, "%s\n", line.c_str());
+  std::fflush(stderr);
+  if (!stderr_is_read()) MessageBoxW(nullptr, wide(line).c_str(), L"QUILLOP", MB_OK | MB_ICONERROR);
+}
+
+}  // namespace quillop::os
