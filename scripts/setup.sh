@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config ninja-build
   libsdl2-dev libcairo2-dev libpango1.0-dev fonts-liberation2
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool x11-utils imagemagick python3 libx11-dev
+  xvfb xdotool x11-utils imagemagick python3 libx11-dev libxext-dev
 )
 
 missing=()

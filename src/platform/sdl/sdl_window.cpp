@@ -18,6 +18,9 @@
 #include "platform/cairo/renderer.h"
 #include "platform/sdl/sdl_keysyms.h"
 #include "platform/system/os.h"
+#ifdef QUILLOP_X11_PRESENTER
+#include "platform/x11/x11_presenter.h"
+#endif
 
 namespace quillop {
 namespace {
@@ -104,6 +107,10 @@ struct SdlWindow::Impl {
   bool window_stale = false;             // the whole window needs the scene again
   bool shown = false;
   bool fullscreen_pending = false;
+#ifdef QUILLOP_X11_PRESENTER
+  std::unique_ptr<X11Presenter> x11;  // the window's pixels straight to the X server
+#endif
+  std::function<void(const std::vector<Box>&)> on_present;
 
   std::function<void(const KeyEvent&)> on_key;
   TimerQueue timers;
@@ -111,6 +118,9 @@ struct SdlWindow::Impl {
   bool running = false;
 
   ~Impl() {
+#ifdef QUILLOP_X11_PRESENTER
+    x11.reset();  // before the window it shows
+#endif
     if (scene_surface) SDL_FreeSurface(scene_surface);
     if (window) SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -162,7 +172,7 @@ struct SdlWindow::Impl {
   // of its own and shown scaled, whole.
   void present() {
     if (!renderer || (!canvas->has_damage() && !window_stale)) return;
-    SDL_Surface* surface = SDL_GetWindowSurface(window);  // re-made by SDL after a resize
+    SDL_Surface* surface = window_surface();  // re-made after a resize
     if (!surface) return;  // nowhere to draw for now; the next exposure repaints all
     if (surface->w == canvas->width() && surface->h == canvas->height() &&
         same_layout_as_scene(surface)) {
@@ -192,8 +202,7 @@ struct SdlWindow::Impl {
       const SDL_Rect r = pixel_rect(box, view.width, view.height);
       if (r.w > 0 && r.h > 0) rects.push_back(r);
     }
-    if (!rects.empty())
-      SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
+    if (!rects.empty()) update_window(rects);
   }
 
   void present_scaled(SDL_Surface* surface) {
@@ -214,7 +223,38 @@ struct SdlWindow::Impl {
     } else {
       scale(surface);
     }
-    SDL_UpdateWindowSurface(window);
+    update_window({SDL_Rect{0, 0, surface->w, surface->h}});
+  }
+
+  // The pixels of the window to draw into: the X server's shared image where there is one,
+  // else SDL's window surface.
+  SDL_Surface* window_surface() {
+#ifdef QUILLOP_X11_PRESENTER
+    if (x11) {
+      if (SDL_Surface* surface = x11->surface()) return surface;
+      x11.reset();  // no more memory to share: SDL's surface from here on
+      window_stale = true;
+    }
+#endif
+    return SDL_GetWindowSurface(window);
+  }
+
+  // Shows these rectangles of window_surface() on the screen.
+  void update_window(const std::vector<SDL_Rect>& rects) {
+#ifdef QUILLOP_X11_PRESENTER
+    if (x11) {
+      x11->present(rects.data(), static_cast<int>(rects.size()));
+    } else
+#endif
+    {
+      SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
+    }
+    if (on_present) {
+      std::vector<Box> boxes;
+      for (const SDL_Rect& r : rects)
+        boxes.push_back({double(r.x), double(r.y), double(r.x + r.w), double(r.y + r.h)});
+      on_present(boxes);
+    }
   }
 
   void drop_scene() {
@@ -286,6 +326,12 @@ std::unique_ptr<SdlWindow> SdlWindow::open(std::string* problem) {
   }
   // Keys are keys here, not text: no input method should take them.
   SDL_StopTextInput();
+#ifdef QUILLOP_X11_PRESENTER
+  // QUILLOP_X11_SHM=0 leaves the pixels to SDL's own path, for comparing the two.
+  const char* shm = std::getenv("QUILLOP_X11_SHM");
+  if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0 && !(shm && std::strcmp(shm, "0") == 0))
+    impl->x11 = X11Presenter::open(impl->window);
+#endif
   return std::unique_ptr<SdlWindow>(new SdlWindow(std::move(impl)));
 }
 
@@ -330,6 +376,10 @@ void SdlWindow::show(Canvas& canvas) {
   w.shown = true;
   SDL_ShowWindow(w.window);
   SDL_RaiseWindow(w.window);
+}
+
+void SdlWindow::on_present(std::function<void(const std::vector<Box>&)> hook) {
+  impl_->on_present = std::move(hook);
 }
 
 void SdlWindow::on_key_press(std::function<void(const KeyEvent&)> handler) {

@@ -2,7 +2,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/api/geometry.h"
 #include "platform/api/window.h"
 
 namespace quillop {
@@ -29,6 +31,9 @@ class SdlWindow final : public Window {
   // Ends run() once the callback running now returns, as closing the window does; called
   // before run(), run() returns at once.
   void close();
+  // Called after every frame pushed to the screen with the whole-pixel rectangles of the
+  // window it pushed (the whole window when the scene is shown scaled): for measuring.
+  void on_present(std::function<void(const std::vector<Box>&)> hook);
 
   struct Impl;
 

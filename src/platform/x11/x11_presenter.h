@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+
+struct SDL_Rect;
+struct SDL_Surface;
+struct SDL_Window;
+
+namespace quillop {
+
+// Shows a window's pixels on an X server through shared memory, for a window that SDL owns
+// (SDL keeps creating it, sizing it and reading its events). Each frame goes out as one
+// shared-memory put per rectangle, without waiting for the server: its completion is only
+// awaited before the pixels are drawn into again, by which time it has long arrived, so a
+// frame costs no round trip. It talks over a connection of its own, so that its completion
+// messages never wake SDL's event loop.
+class X11Presenter {
+ public:
+  // Null unless the window is on X11, the server shares memory with this process (MIT-SHM)
+  // and the window's pixels are 32 bits of 0x??RRGGBB, the layout the game paints.
+  static std::unique_ptr<X11Presenter> open(SDL_Window* window);
+  ~X11Presenter();
+  X11Presenter(const X11Presenter&) = delete;
+  X11Presenter& operator=(const X11Presenter&) = delete;
+
+  // The window's pixels at its current size, ARGB8888, to draw the next frame into: kept
+  // from frame to frame, re-made (contents lost) when the size changes. Returns once the
+  // server has taken the last frame from them; null if no memory could be shared.
+  SDL_Surface* surface();
+  // Sends these rectangles of surface() to the window and returns without waiting.
+  void present(const SDL_Rect* rects, int count);
+
+  struct Impl;
+
+ private:
+  explicit X11Presenter(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace quillop
