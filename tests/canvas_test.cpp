@@ -67,6 +67,37 @@ TEST(Canvas, ChangesDamageTheOldAndNewPlaceWithTheOutline) {
   EXPECT_FALSE(c.has_damage());
 }
 
+// A rectangle sliding along one axis changes only where its two sides sweep; a move along
+// both axes, or one longer than the bands are worth, damages the old and new place.
+TEST(Canvas, RectangleSlidingAlongOneAxisDamagesTheBandsItsSidesSweep) {
+  struct Case {
+    double dx, dy;
+    std::vector<Box> damage;
+  };
+  const Case cases[] = {
+      {-5.25, 0, {{93, 8, 102, 52}, {153, 8, 162, 52}}},  // sideways, by a fraction
+      {4, 0, {{98, 8, 106, 52}, {158, 8, 166, 52}}},      // sideways, by whole pixels
+      {0, 6.5, {{98, 8, 162, 18}, {98, 49, 162, 59}}},    // upright
+      {-5, 3, {{93, 8, 162, 55}}},                        // both axes: one region
+      {-60, 0, {{38, 8, 162, 52}}},                       // so far the bands would meet
+  };
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dx << ", " << c.dy);
+    Canvas canvas(400, 300, palette::skyblue);
+    const ShapeId pipe = canvas.create_rectangle({100, 10, 160, 50.5}, palette::green);
+    canvas.take_damage();
+    canvas.move(pipe, c.dx, c.dy);
+    EXPECT_EQ(canvas.take_damage(), c.damage);
+  }
+  // Ovals and texts change all over, wherever they go.
+  Canvas canvas(400, 300, palette::skyblue);
+  const ShapeId bird = canvas.create_oval({100, 10, 160, 50}, palette::yellow);
+  canvas.take_damage();
+  canvas.move(bird, -5, 0);
+  EXPECT_EQ(canvas.take_damage(), (std::vector<Box>{{93, 8, 162, 52}}));
+}
+
 TEST(Canvas, TextReplacementDamagesOnlyWhenTheWordsChange) {
   Canvas c(400, 200, palette::skyblue);
   const ShapeId t = c.create_text(200, 60, "P1: 0     P2: 0", {"Arial", 40}, palette::white);

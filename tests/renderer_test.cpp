@@ -258,7 +258,8 @@ TEST(RenderDamage, DamageRepaintsMatchFullRepaints) {
 
   for (int tick = 1; tick <= 12; ++tick) {
     SCOPED_TRACE(tick);
-    for (ShapeId p : pipes) canvas.move(p, -7.25, 0);
+    // Sliding at a speed that grows, as in play: the sides fall on ever other sub-pixel places.
+    for (ShapeId p : pipes) canvas.move(p, -7.25 - 0.37 * tick, 0);
     canvas.move(birds[0], 0, tick % 2 ? 3.5 : -6.0);
     canvas.move(birds[1], 0.25, 2.75);
     if (tick % 4 == 0) canvas.set_text(score, "Yellow " + std::to_string(tick) + "   Red 1");

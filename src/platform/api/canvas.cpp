@@ -79,6 +79,7 @@ void Canvas::move(ShapeId id, double dx, double dy) {
   const Box before = s->extent;
   s->box = s->box.moved(dx, dy);
   s->extent = s->extent.moved(dx, dy);
+  if (s->kind == ShapeKind::rectangle && damage_edges(before, s->extent)) return;
   // Small moves overlap their old place, so one region covers both.
   if (before.intersects(s->extent)) {
     damage(before.united(s->extent));
@@ -148,6 +149,31 @@ void Canvas::set_text_measurer(TextMeasurer measurer) {
 Box Canvas::extent_of(const Shape& shape) const {
   if (shape.kind != ShapeKind::text) return shape.box.grown(kOutlineReach);
   return measure_text_ ? measure_text_(shape) : estimate_text_extent(shape);
+}
+
+// A rectangle is the same all along a row but near its left and right sides, and the same all
+// down a column but near its top and bottom: sliding it along one axis changes only the two
+// bands its sides sweep, each as wide as the move plus the outline's reach on both sides.
+bool Canvas::damage_edges(const Box& before, const Box& after) {
+  const bool sideways = before.y1 == after.y1 && before.y2 == after.y2;
+  const bool upright = before.x1 == after.x1 && before.x2 == after.x2;
+  if (sideways == upright) return false;  // a move along both axes (or none)
+  const double shift = sideways ? std::abs(after.x1 - before.x1) : std::abs(after.y1 - before.y1);
+  const double length = sideways ? before.width() : before.height();
+  // Bands that come to as much as the old and new place together are not worth two regions.
+  if (2 * (shift + 2 * kOutlineReach) >= length + shift) return false;
+  if (sideways) {
+    damage({std::min(before.x1, after.x1), before.y1,
+            std::max(before.x1, after.x1) + 2 * kOutlineReach, before.y2});
+    damage({std::min(before.x2, after.x2) - 2 * kOutlineReach, before.y1,
+            std::max(before.x2, after.x2), before.y2});
+  } else {
+    damage({before.x1, std::min(before.y1, after.y1), before.x2,
+            std::max(before.y1, after.y1) + 2 * kOutlineReach});
+    damage({before.x1, std::min(before.y2, after.y2) - 2 * kOutlineReach, before.x2,
+            std::max(before.y2, after.y2)});
+  }
+  return true;
 }
 
 void Canvas::damage(const Box& box) {

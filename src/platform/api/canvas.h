@@ -79,6 +79,9 @@ class Canvas {
   ShapeId add(Shape shape);
   Box extent_of(const Shape& shape) const;
   void damage(const Box& box);
+  // Damages only the bands a rectangle's sides sweep in a move along one axis; false (and
+  // nothing damaged) where that does not apply.
+  bool damage_edges(const Box& before, const Box& after);
 
   int width_;
   int height_;
