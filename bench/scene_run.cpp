@@ -195,6 +195,16 @@ int main() {
   bench::DamageEstimate damage;
   std::vector<double> periods_ms;
   std::vector<double> pixels;
+  // What the window pushed to the screen after each Running tick, as it reports it.
+  double pushed = 0;
+  int pushed_frames = 0;
+  bool tick_presents = false;
+  window->on_present([&](const std::vector<Box>& rects) {
+    if (!tick_presents) return;
+    tick_presents = false;
+    for (const Box& r : rects) pushed += r.width() * r.height();
+    ++pushed_frames;
+  });
   Clock::time_point last_start{};
   bool last_was_running = false;
   bool done = false;
@@ -202,7 +212,10 @@ int main() {
   // With QUILLOP_SCENE_IDLE set the game is never started: the ticks of a field waiting for W
   // measure what the event loop costs by itself.
   const bool idle = std::getenv("QUILLOP_SCENE_IDLE") != nullptr;
+  // With QUILLOP_SCENE_WINDOWED set the game plays in the window Escape gives, scaled.
+  const bool windowed = std::getenv("QUILLOP_SCENE_WINDOWED") != nullptr;
   double game_cpu0 = 0, xserver_cpu0 = 0;
+  Clock::time_point first_start{};
 
   timed.on_tick_start = [&](Clock::time_point start) {
     if (done) return;
@@ -214,6 +227,7 @@ int main() {
     if (is_running && periods_ms.empty() && !last_was_running) {
       game_cpu0 = cpu_seconds("self");
       xserver_cpu0 = xserver.empty() ? 0 : cpu_seconds(xserver);
+      first_start = start;
       damage.take(game.canvas);
     }
     last_was_running = is_running;
@@ -223,6 +237,7 @@ int main() {
   timed.on_tick_end = [&] {
     if (done) return;
     if (last_was_running) pixels.push_back(damage.take(game.canvas));
+    tick_presents = last_was_running && !done;
     if (idle) {
       // Nothing to fly.
     } else if (!game.p1_alive && !game.p2_alive && game.started) {
@@ -246,16 +261,24 @@ int main() {
     const long long seen = first_frame.seen_ns();
     const double first_ms = seen ? double(seen - launched_ns) / 1e6 : -1;
     const double per_tick_ms = (game_cpu + std::max(0.0, xserver_cpu)) * 1000 / kPeriods;
+    const double seconds = std::chrono::duration<double>(last_start - first_start).count();
+    const double per_second_ms = (game_cpu + std::max(0.0, xserver_cpu)) * 1000 / seconds;
     char xserver_text[32] = "n/a";
     if (xserver_cpu >= 0) std::snprintf(xserver_text, sizeof xserver_text, "%.2f", xserver_cpu);
     std::printf(
         "scene_run: %d periods%s, tick period median %.3f / p99 %.3f / min %.3f / max %.3f ms; "
-        "cpu game %.2f s + X server %s s = %.3f ms/tick; repainted ~%.0f px/tick; "
+        "cpu game %.2f s + X server %s s = %.3f ms/tick (%.1f ms/s); pushed %.0f px/tick "
+        "(changed ~%.0f); "
         "peak rss %.1f MB; first frame %.0f ms after start; %d restarts\n",
-        kPeriods, idle ? " (idle)" : "", percentile(periods_ms, 50), percentile(periods_ms, 99),
+        kPeriods,
+        idle       ? " (idle)"
+        : windowed ? " (windowed)"
+                   : "",
+        percentile(periods_ms, 50), percentile(periods_ms, 99),
         *std::min_element(periods_ms.begin(), periods_ms.end()),
         *std::max_element(periods_ms.begin(), periods_ms.end()), game_cpu, xserver_text,
-        per_tick_ms, px, double(status_kib("VmHWM")) / 1024.0, first_ms, restarts);
+        per_tick_ms, per_second_ms, pushed / std::max(1, pushed_frames), px,
+        double(status_kib("VmHWM")) / 1024.0, first_ms, restarts);
     std::fflush(stdout);
 
     // Close the window as its owner would; should the loop not notice, leave anyway.
@@ -269,6 +292,7 @@ int main() {
 
   // Leave the title screen and start at once; from here on the autopilot flies.
   game.key_press(KeyEvent{"a"});
+  if (windowed) game.key_press(KeyEvent{"Escape"});
   if (!idle) game.key_press(KeyEvent{"w"});
 
   phase("event loop starts");
