@@ -19,6 +19,7 @@
 #include "platform/sdl/sdl_keysyms.h"
 #include "platform/system/os.h"
 #ifdef QUILLOP_X11_PRESENTER
+#include "platform/x11/x11_event_wait.h"
 #include "platform/x11/x11_presenter.h"
 #endif
 
@@ -109,6 +110,7 @@ struct SdlWindow::Impl {
   bool fullscreen_pending = false;
 #ifdef QUILLOP_X11_PRESENTER
   std::unique_ptr<X11Presenter> x11;  // the window's pixels straight to the X server
+  std::unique_ptr<X11EventWait> x11_wait;
 #endif
   std::function<void(const std::vector<Box>&)> on_present;
 
@@ -130,6 +132,14 @@ struct SdlWindow::Impl {
   bool wait(SDL_Event* event) {
     if (timers.empty()) return SDL_WaitEvent(event) == 1;
     const Clock::time_point deadline = timers.next_deadline();
+#ifdef QUILLOP_X11_PRESENTER
+    if (x11_wait) {
+      while (SDL_PollEvent(event) == 0) {
+        if (!x11_wait->until(deadline)) return false;
+      }
+      return true;
+    }
+#endif
     const auto left = deadline - Clock::now();
     if (left > kSleepMargin) {
       const auto ms =
@@ -327,10 +337,13 @@ std::unique_ptr<SdlWindow> SdlWindow::open(std::string* problem) {
   // Keys are keys here, not text: no input method should take them.
   SDL_StopTextInput();
 #ifdef QUILLOP_X11_PRESENTER
-  // QUILLOP_X11_SHM=0 leaves the pixels to SDL's own path, for comparing the two.
-  const char* shm = std::getenv("QUILLOP_X11_SHM");
-  if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0 && !(shm && std::strcmp(shm, "0") == 0))
+  // QUILLOP_X11=0 leaves the window wholly to SDL, for comparing the two.
+  const char* x11 = std::getenv("QUILLOP_X11");
+  if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0 &&
+      !(x11 && std::strcmp(x11, "0") == 0)) {
     impl->x11 = X11Presenter::open(impl->window);
+    impl->x11_wait = X11EventWait::open(impl->window);
+  }
 #endif
   return std::unique_ptr<SdlWindow>(new SdlWindow(std::move(impl)));
 }

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+
+struct SDL_Window;
+
+namespace quillop {
+
+// Sleeps on the X connection SDL reads a window's events from, until something arrives on it
+// or a deadline comes, in one wake-up: SDL's own wait counts in whole milliseconds, so that
+// waiting for events and then sleeping out the rest precisely would wake twice a tick.
+class X11EventWait {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  // Null unless the window is on X11.
+  static std::unique_ptr<X11EventWait> open(SDL_Window* window);
+  ~X11EventWait();
+  X11EventWait(const X11EventWait&) = delete;
+  X11EventWait& operator=(const X11EventWait&) = delete;
+
+  // True as soon as the connection has something to read; false at `deadline`, never before.
+  // Call only once SDL has taken every event already read (SDL_PollEvent gave none).
+  bool until(Clock::time_point deadline) const;
+
+ private:
+  X11EventWait(int fd, int timer) : fd_(fd), timer_(timer) {}
+  int fd_;     // SDL's connection to the X server
+  int timer_;  // a timer file descriptor for the deadline
+};
+
+}  // namespace quillop
