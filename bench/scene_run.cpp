@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -79,6 +80,28 @@ long long process_start_ns() {
   if (f.size() < 20 || !(uptime >> now_since_boot)) return realtime_ns();
   const double since_boot = double(std::stoll(f[19])) / double(sysconf(_SC_CLK_TCK));
   return realtime_ns() - (long long)((now_since_boot - since_boot) * 1e9);
+}
+
+// How often each thread of this process has gone to sleep so far (voluntary context
+// switches) and the CPU time it has used, the main thread's apart from all the others'.
+struct Threads {
+  long main_sleeps = 0, other_sleeps = 0;
+  double main_cpu = 0, other_cpu = 0;
+};
+Threads threads_now() {
+  Threads t;
+  const std::string self = std::to_string(getpid());
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    const bool main = task.path().filename() == self;
+    std::ifstream status(task.path() / "status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.rfind("voluntary_ctxt_switches:", 0) != 0) continue;
+      (main ? t.main_sleeps : t.other_sleeps) += std::stol(line.substr(line.find(':') + 1));
+    }
+    const double cpu = cpu_seconds("self/task/" + task.path().filename().string());
+    (main ? t.main_cpu : t.other_cpu) += std::max(0.0, cpu);
+  }
+  return t;
 }
 
 long status_kib(const char* field) {
@@ -197,13 +220,11 @@ int main() {
   std::vector<double> pixels;
   // What the window pushed to the screen after each Running tick, as it reports it.
   double pushed = 0;
-  int pushed_frames = 0;
   bool tick_presents = false;
   window->on_present([&](const std::vector<Box>& rects) {
     if (!tick_presents) return;
     tick_presents = false;
     for (const Box& r : rects) pushed += r.width() * r.height();
-    ++pushed_frames;
   });
   Clock::time_point last_start{};
   bool last_was_running = false;
@@ -216,6 +237,7 @@ int main() {
   const bool windowed = std::getenv("QUILLOP_SCENE_WINDOWED") != nullptr;
   double game_cpu0 = 0, xserver_cpu0 = 0;
   Clock::time_point first_start{};
+  Threads threads0;
 
   timed.on_tick_start = [&](Clock::time_point start) {
     if (done) return;
@@ -228,6 +250,7 @@ int main() {
       game_cpu0 = cpu_seconds("self");
       xserver_cpu0 = xserver.empty() ? 0 : cpu_seconds(xserver);
       first_start = start;
+      threads0 = threads_now();
       damage.take(game.canvas);
     }
     last_was_running = is_running;
@@ -263,12 +286,14 @@ int main() {
     const double per_tick_ms = (game_cpu + std::max(0.0, xserver_cpu)) * 1000 / kPeriods;
     const double seconds = std::chrono::duration<double>(last_start - first_start).count();
     const double per_second_ms = (game_cpu + std::max(0.0, xserver_cpu)) * 1000 / seconds;
+    const Threads threads = threads_now();
     char xserver_text[32] = "n/a";
     if (xserver_cpu >= 0) std::snprintf(xserver_text, sizeof xserver_text, "%.2f", xserver_cpu);
     std::printf(
         "scene_run: %d periods%s, tick period median %.3f / p99 %.3f / min %.3f / max %.3f ms; "
         "cpu game %.2f s + X server %s s = %.3f ms/tick (%.1f ms/s); pushed %.0f px/tick "
-        "(changed ~%.0f); "
+        "(changed ~%.0f); main thread %.1f ms/s, %.0f wake-ups/s; others %.1f ms/s, %.0f "
+        "wake-ups/s; "
         "peak rss %.1f MB; first frame %.0f ms after start; %d restarts\n",
         kPeriods,
         idle       ? " (idle)"
@@ -277,7 +302,11 @@ int main() {
         percentile(periods_ms, 50), percentile(periods_ms, 99),
         *std::min_element(periods_ms.begin(), periods_ms.end()),
         *std::max_element(periods_ms.begin(), periods_ms.end()), game_cpu, xserver_text,
-        per_tick_ms, per_second_ms, pushed / std::max(1, pushed_frames), px,
+        per_tick_ms, per_second_ms, pushed / double(std::max<std::size_t>(1, pixels.size())), px,
+        (threads.main_cpu - threads0.main_cpu) * 1000 / seconds,
+        double(threads.main_sleeps - threads0.main_sleeps) / seconds,
+        (threads.other_cpu - threads0.other_cpu) * 1000 / seconds,
+        double(threads.other_sleeps - threads0.other_sleeps) / seconds,
         double(status_kib("VmHWM")) / 1024.0, first_ms, restarts);
     std::fflush(stdout);
 
