@@ -30,9 +30,11 @@ bool check_fonts(std::string* problem) {
   std::string family;
   bool has_arrow = false;
   if (font) {
-    PangoFontDescription* found = pango_font_describe(font);
-    if (const char* name = pango_font_description_get_family(found)) family = name;
-    pango_font_description_free(found);
+    // A font the system could not open describes nothing.
+    if (PangoFontDescription* found = pango_font_describe(font)) {
+      if (const char* name = pango_font_description_get_family(found)) family = name;
+      pango_font_description_free(found);
+    }
     has_arrow = pango_font_has_char(font, kFontArrow);
     g_object_unref(font);
   }
