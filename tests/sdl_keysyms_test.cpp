@@ -57,10 +57,15 @@ TEST(KeysymNames, AreXs) {
       Case{kKeypad8, kNumLockOn | kLeftShiftHeld, "KP_Up"}, Case{kKeypad8, kLeftShiftHeld, "KP_8"},
       Case{kKeypadPeriod, kNone, "KP_Delete"}, Case{kKeypadPeriod, kNumLockOn, "KP_Decimal"},
       Case{kKeypadEnter, kNone, "KP_Enter"},
+      // Characters of other scripts: X's mnemonic names where it has them, else U and hex.
+      Case{0xE4, kNone, "adiaeresis"}, Case{0xDF, kNone, "ssharp"}, Case{0xA7, kNone, "section"},
+      Case{0x20AC, kNone, "EuroSign"}, Case{0x430, kNone, "Cyrillic_a"},
+      Case{0x3BB, kNone, "Greek_lamda"}, Case{0x5D0, kNone, "hebrew_aleph"},
+      Case{0x0E01, kNone, "Thai_kokai"}, Case{0x0531, kNone, "Armenian_AYB"},
+      Case{0x80, kNone, "U0080"}, Case{0x4E00, kNone, "U4E00"}, Case{0x1F600, kNone, "U1F600"},
       // Keys beyond X's core names still get one.
-      Case{kAudioNext, kNone, "XF86AudioNext"}, Case{0xE4, kNone, "U00E4"},
-      Case{kKeypad00, kNone, "Keypad_00"}, Case{kUnnamedScancode, kNone, "0x400001fe"},
-      Case{0, kNone, "0x0"}};
+      Case{kAudioNext, kNone, "XF86AudioNext"}, Case{kKeypad00, kNone, "Keypad_00"},
+      Case{kUnnamedScancode, kNone, "0x400001fe"}, Case{0, kNone, "0x0"}};
   for (const Case& c : cases) {
     EXPECT_EQ(keysym_name(c.keycode, c.modifiers), c.keysym)
         << "key code 0x" << std::hex << c.keycode << ", modifiers 0x" << c.modifiers;

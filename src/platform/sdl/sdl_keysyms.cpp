@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -131,6 +132,27 @@ const char* named_key(SDL_Keycode code) {
   }
 }
 
+// The characters beyond ASCII that X has a mnemonic name for.
+struct CharacterName {
+  std::uint32_t code_point;
+  const char* keysym;
+};
+constexpr CharacterName kCharacterNames[] = {
+#include "platform/sdl/x_keysym_names.inc"
+};
+constexpr bool by_code_point(const CharacterName& a, const CharacterName& b) {
+  return a.code_point < b.code_point;
+}
+static_assert(std::is_sorted(std::begin(kCharacterNames), std::end(kCharacterNames), by_code_point),
+              "character names are looked up by halving");
+
+const char* character_name(std::uint32_t code_point) {
+  const auto found = std::lower_bound(std::begin(kCharacterNames), std::end(kCharacterNames),
+                                      CharacterName{code_point, nullptr}, by_code_point);
+  return found != std::end(kCharacterNames) && found->code_point == code_point ? found->keysym
+                                                                               : nullptr;
+}
+
 std::string formatted(std::uint32_t value, const char* format) {
   char text[16];
   std::snprintf(text, sizeof text, format, static_cast<unsigned>(value));
@@ -162,8 +184,12 @@ std::string keysym_name(std::int32_t keycode, std::uint16_t modifiers) {
 
   const auto code = static_cast<std::uint32_t>(keycode);
   if ((code & SDLK_SCANCODE_MASK) == 0) {
-    // Characters of other scripts: X names those keysyms U followed by the code point.
-    if (code > 0x7F && code <= 0x10FFFF) return formatted(code, "U%04X");
+    // Characters of other scripts by X's mnemonic name where it has one ("adiaeresis",
+    // "Cyrillic_a"); the others, as X names them, U followed by the code point.
+    if (code > 0x7F && code <= 0x10FFFF) {
+      if (const char* name = character_name(code)) return name;
+      return formatted(code, "U%04X");
+    }
     return formatted(code, "0x%x");
   }
 
