@@ -218,7 +218,7 @@ class Game:
     """The real program on an XServer, with its sound going to a file through SDL's disk
     driver unless told otherwise."""
 
-    def __init__(self, tools, xserver, audio=True, env=None, name="game"):
+    def __init__(self, tools, xserver, audio=True, env=None, name="game", args=()):
         self.tools = tools
         self.x = xserver
         self.W, self.H = xserver.width, xserver.height
@@ -230,7 +230,7 @@ class Game:
         self.env = environment
         self.stderr_path = os.path.join(tools.workdir, "%s.stderr" % name)
         self.stderr = open(self.stderr_path, "wb")
-        self.process = subprocess.Popen([tools.game], env=environment, stdin=subprocess.DEVNULL,
+        self.process = subprocess.Popen([tools.game] + list(args), env=environment, stdin=subprocess.DEVNULL,
                                         stdout=subprocess.DEVNULL, stderr=self.stderr)
         self.window = None
         tools.running.append(self)
@@ -295,6 +295,17 @@ class Game:
         if not out:
             raise Failure("the game's window is not to be found")
         return int(out[0], 0)
+
+    def icon(self):
+        """The window's icon as (width, height, [0xAARRGGBB, ...]) from _NET_WM_ICON; None
+        without one."""
+        out = subprocess.run(["xprop", "-id", str(self.window), "-notype", "-f", "_NET_WM_ICON", "32x",
+                              " = $0+\n", "_NET_WM_ICON"], env=self.x.env, capture_output=True, text=True).stdout
+        values = [int(v, 16) for v in re.findall(r"0x[0-9a-f]+", out)]
+        if len(values) < 2 or len(values) < 2 + values[0] * values[1]:
+            return None
+        w, h = values[0], values[1]
+        return w, h, values[2:2 + w * h]
 
     def geometry(self, window=None):
         info = subprocess.run(["xwininfo", "-id", str(window or self.window)], env=self.x.env,

@@ -4,9 +4,9 @@ driven by key presses and watched through screenshots and the sound SDL writes t
 
     python3 e2e/run_e2e.py --game build/debug/quillop --probe build/debug/tests/e2e/quillop_x11_probe GROUP...
 
-Groups: intro waiting play sound window close faults no_display small_screen winner (or: all). Each
-group starts its own X server and game, and ends both however it ends. CTest runs one group a test
-(ctest -L e2e). Screenshots of failures are kept in the work folder the run prints.
+Groups: intro waiting play sound window close faults no_display small_screen winner options
+fullscreen_key (or: all). Each group starts its own X server and game, and ends both however it
+ends. CTest runs one group a test (ctest -L e2e). Screenshots of failures are kept in the work folder the run prints.
 """
 
 import argparse
@@ -710,6 +710,10 @@ def group_faults(tools):
           "with SDL_AUDIODRIVER=nonexistent the birds fall")
     shot, lines = wait_game_over(game)
     check_game_over(game, shot, lines, "with no sound device, the GAME OVER panel")
+    said = [line for line in game.stderr_text().splitlines() if line.startswith("quillop:")]
+    check(len(said) == 1 and said[0].startswith("quillop: no sound: ") and "nonexistent" in said[0]
+          and said[0].endswith("; playing on silently"),
+          "with no sound device, one line says so and why: %r" % said)
 
     normal = measure_fall(game)
     print("  a fall takes %.2f s" % normal, flush=True)
@@ -745,6 +749,150 @@ def group_faults(tools):
         check(0.75 * normal <= held <= 2.5 * normal,
               "after %s was held a fall takes about as long as before (%.2f s, before %.2f s)"
               % (key, held, normal))
+
+
+def run_without_display(tools, args):
+    """The program with these arguments and no display to open: (status, stdout, stderr)."""
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
+    env["SDL_AUDIODRIVER"] = "dummy"
+    process = subprocess.run([tools.game] + args, env=env, stdin=subprocess.DEVNULL, capture_output=True,
+                             text=True, timeout=10)
+    return process.returncode, process.stdout, process.stderr
+
+
+def group_options(tools):
+    """--help, --version and mistaken arguments answer without a window; --windowed starts in the
+    resizable window; the window carries the launcher's icon and class."""
+    # Without a display any attempt at a window would end in status 1: these never make one.
+    status, out, err = run_without_display(tools, ["--help"])
+    check(status == 0 and not err, "--help: status 0, nothing on stderr (%d, %r)" % (status, err))
+    check(out.startswith("usage: quillop [--windowed] [--help] [--version]\n"), "--help: the usage first (%r)"
+          % out[:80])
+    missing = [w for w in ["--windowed", "--version", "W ", "Up ", "Space", "Escape", "F11", "Start", "Back"]
+               if w not in out]
+    check(not missing, "--help: the options, the keys and the controllers' buttons (missing %s)" % missing)
+
+    status, out, err = run_without_display(tools, ["--version"])
+    check(status == 0 and not err and re.fullmatch(r"quillop \d+\.\d+\.\d+\n", out),
+          "--version: one line 'quillop X.Y.Z', status 0 (%d, %r, %r)" % (status, out, err))
+
+    for args in (["--bogus"], ["--windowed", "-h"], ["--help", "extra"], ["--version=2"]):
+        bad = [a for a in args if a not in ("--help", "--windowed", "--version")][0]
+        status, out, err = run_without_display(tools, args)
+        lines = err.splitlines()
+        check(status == 2 and not out and len(lines) == 2 and lines[0] == "quillop: unknown argument '%s'" % bad
+              and lines[1].startswith("usage: quillop "),
+              "%s: status 2, one line naming %s and the usage (%d, %r)" % (" ".join(args), bad, status, err))
+
+    x = tools.xserver(1920, 1080)
+    game = Game(tools, x, args=["--windowed"])
+    W, H = game.W, game.H
+    deadline = time.monotonic() + 30
+    while game.window is None:
+        try:
+            game.window = game.find_window()
+        except Failure:
+            if time.monotonic() > deadline or not game.alive():
+                raise Failure("no window appeared for --windowed")
+            time.sleep(0.1)
+    geometry = game.geometry()
+    check((geometry["width"], geometry["height"]) == (W * 3 // 4, H * 3 // 4)
+          and (geometry["x"], geometry["y"]) == (W // 8, H // 8),
+          "--windowed: a window of 3/4 of the screen in the middle of it (%s)" % geometry)
+
+    def title_in_window(_):
+        s = game.grab(geometry["x"], geometry["y"], geometry["width"], geometry["height"])
+        corners = [(3, 3), (geometry["width"] - 4, 3), (3, geometry["height"] - 4),
+                   (geometry["width"] - 4, geometry["height"] - 4)]
+        corners_sky = all(close_to(s.at(s.left + cx, s.top + cy), SKY, 2) for cx, cy in corners)
+        middle = (s.left + geometry["width"] // 4, s.top + geometry["height"] // 3,
+                  s.left + 3 * geometry["width"] // 4, s.top + 2 * geometry["height"] // 3)
+        return corners_sky and s.bbox(WHITE, middle) is not None
+
+    shot = game.wait_for("the title screen scaled into the window", title_in_window, 20, interval=0.1)
+    tools.keep(shot, "windowed-title")
+    hints = subprocess.run(["xprop", "-id", str(game.window), "WM_NORMAL_HINTS"], env=x.env,
+                           capture_output=True, text=True).stdout
+    biggest = re.search(r"maximum size: (\d+) by (\d+)", hints)
+    check(not biggest or int(biggest.group(1)) > geometry["width"], "--windowed: the window may be resized")
+
+    icon = game.icon()
+    check(icon is not None and icon[0] == icon[1] >= 48, "the window has a square icon (%s)"
+          % (icon[:2] if icon else None,))
+    size, pixels = icon[0], icon[2]
+
+    def icon_at(gx, gy):  # on the icon's 48 by 48 grid
+        return pixels[int(gy * size / 48) * size + int(gx * size / 48)]
+
+    spots = {"bird 1": (14, 28, 0xFFFFFF00), "bird 2": (24.5, 20, 0xFFFF0000), "the sky": (8, 8, 0xFF87CEEB),
+             "a pipe": (38, 8, 0xFF008000), "a see-through corner": (0.5, 0.5, 0x00000000)}
+    wrong = {k: hex(icon_at(gx, gy)) for k, (gx, gy, want) in spots.items() if icon_at(gx, gy) != want}
+    check(not wrong, "the icon shows the yellow and red birds, the sky and a pipe (wrong: %s)" % wrong)
+
+    wm_class = subprocess.run(["xprop", "-id", str(game.window), "WM_CLASS"], env=x.env, capture_output=True,
+                              text=True).stdout
+    launcher = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "org.quillop.Quillop.desktop")
+    with open(launcher, encoding="utf-8") as f:
+        startup_class = re.search(r"^StartupWMClass=(.*)$", f.read(), re.M).group(1)
+    check('"%s"' % startup_class in wm_class,
+          "the window's class %s is the launcher's StartupWMClass %r" % (wm_class.strip(), startup_class))
+
+    game.close_window()
+    check(game.process.wait(5) == 0, "--windowed: closing the window ends the game with status 0")
+
+
+def group_fullscreen_key(tools):
+    """F11 switches full-screen off and on again, once for each press however long it is held,
+    and is otherwise a key like any other: at the title it sets up a game."""
+    x = tools.xserver(1920, 1080)
+    game = Game(tools, x)
+    game.wait_ready()
+    W, H = game.W, game.H
+
+    def windowed(_):
+        return game.geometry()["width"] == W * 3 // 4
+
+    def full(_):
+        g = game.geometry()
+        return (g["x"], g["y"], g["width"], g["height"]) == (0, 0, W, H)
+
+    game.key("F11")
+    game.wait_for("the 3/4 window after F11", windowed, 10, interval=0.1, shot=lambda: None)
+    check(True, "F11 at full-screen: the window, %s" % game.geometry())
+
+    def waiting_in_window(_):
+        g = game.geometry()
+        s = game.grab(g["x"], g["y"], g["width"], g["height"])
+        fit = g["width"] / W
+        return (close_to(s.at(s.left + round(220 * fit), s.top + round(H // 2 * fit)), YELLOW, 2)
+                and close_to(s.at(s.left + round(320 * fit), s.top + round(H // 2 * fit)), RED, 2))
+
+    game.wait_for("a Waiting game in the window: F11 left the title as any key does", waiting_in_window, 5,
+                  interval=0.1)
+    check(True, "F11 at the title: the birds wait, scaled into the window")
+
+    game.key("F11")
+    shot = game.wait_for("full-screen again after a second F11",
+                         lambda s: full(s) and s.at(5, 5) == SKY and s.at(W - 6, H - 6) == SKY, 10, interval=0.1)
+    tools.keep(shot, "fullscreen-again")
+    check_bird(shot, YELLOW, 200, H // 2 - 25, "full-screen again: bird 1")
+    check_bird(shot, RED, 300, H // 2 - 25, "full-screen again: bird 2")
+
+    game.keydown("F11")
+    time.sleep(1.5)  # the key repeats many times meanwhile
+    game.keyup("F11")
+    game.wait_for("the window after F11 held", windowed, 10, interval=0.1, shot=lambda: None)
+    time.sleep(0.5)
+    check(windowed(None), "F11 held for 1.5 s switches once: the window, and it stays (%s)" % game.geometry())
+
+    game.key("Escape")
+    time.sleep(0.5)
+    check(windowed(None), "Escape in the window leaves it a window")
+    game.key("F11")
+    game.wait_for("full-screen after Escape and F11", full, 10, interval=0.1, shot=lambda: None)
+    game.key("Escape")
+    game.wait_for("the window after Escape", windowed, 10, interval=0.1, shot=lambda: None)
+    check(True, "Escape still leaves the full-screen that F11 brought back")
 
 
 def free_display():
@@ -877,6 +1025,8 @@ GROUPS = {
     "no_display": group_no_display,
     "small_screen": group_small_screen,
     "winner": group_winner,
+    "options": group_options,
+    "fullscreen_key": group_fullscreen_key,
 }
 
 

@@ -1,9 +1,12 @@
-// QUILLOP: two birds, one keyboard. Opens the full-screen window, puts the game on it and
-// runs the event loop until the window is closed.
+// QUILLOP: two birds, one keyboard. Reads the command line, opens the full-screen window,
+// puts the game on it and runs the event loop until the window is closed.
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "main/options.h"
 #include "platform/cairo/renderer.h"
 #include "platform/sdl/sdl_tones.h"
 #include "platform/sdl/sdl_window.h"
@@ -18,10 +21,31 @@ int fail(const std::string& problem) {
   return 1;
 }
 
+// Answers --help and --version, or a mistaken command line, without opening a window; an
+// exit status for those, or nothing when the game is to be played.
+std::optional<int> answer(const quillop::Options& options) {
+  using quillop::Options;
+  switch (options.action) {
+    case Options::Action::help: std::fputs(quillop::help_text().c_str(), stdout); return 0;
+    case Options::Action::version: std::fputs(quillop::version_text().c_str(), stdout); return 0;
+    case Options::Action::bad_argument: {
+      std::string text = quillop::bad_argument_text(options.bad_argument);
+      text.pop_back();  // the report ends the line itself
+      quillop::os::report_startup_problem(text);
+      return 2;
+    }
+    case Options::Action::play: break;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   using namespace quillop;
+  const Options options = parse_options(std::vector<std::string>(argv + (argc > 0), argv + argc));
+  if (const std::optional<int> status = answer(options)) return *status;
+
   std::string problem;
   if (!check_fonts(&problem)) return fail(problem);
   std::unique_ptr<SdlWindow> window = SdlWindow::open(&problem);
@@ -31,9 +55,15 @@ int main() {
   SystemRandom random;
   SdlTones& tones = SdlTones::shared();
   Hovra2Player game(*window, Devices{tones, threads, random});
+  // The game asks for full-screen as it starts; a player who asked for the window gets it
+  // before anything is shown.
+  if (options.windowed) window->set_fullscreen(false);
   // Sound is opened once the title is on screen, so that it does not hold up the first frame;
-  // without a sound device the game plays on silently.
-  window->after(0, [&tones] { tones.open(); });
+  // without a sound device the game plays on silently, after saying so once.
+  window->after(0, [&tones] {
+    if (!tones.open())
+      std::fprintf(stderr, "quillop: %s; playing on silently\n", tones.problem().c_str());
+  });
 
   window->run();
   // The window is closed: the game ends now. Jingle threads still playing are cut off, and

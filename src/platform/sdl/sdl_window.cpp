@@ -16,7 +16,9 @@
 #include "platform/api/canvas.h"
 #include "platform/cairo/raster.h"
 #include "platform/cairo/renderer.h"
+#include "platform/sdl/sdl_controllers.h"
 #include "platform/sdl/sdl_keysyms.h"
+#include "platform/sdl/sdl_window_icon.h"
 #include "platform/system/os.h"
 #ifdef QUILLOP_X11_PRESENTER
 #include "platform/x11/x11_event_wait.h"
@@ -100,6 +102,8 @@ struct SdlWindow::Impl {
   SDL_Window* window = nullptr;
   int screen_width = 0;
   int screen_height = 0;
+  int screen_x = 0;  // where the screen starts on the desktop
+  int screen_y = 0;
 
   Canvas* canvas = nullptr;
   std::unique_ptr<Renderer> renderer;
@@ -107,6 +111,7 @@ struct SdlWindow::Impl {
   SDL_Surface* scene_surface = nullptr;  // the scene's pixels, for blitting to odd formats
   bool window_stale = false;             // the whole window needs the scene again
   bool shown = false;
+  bool fullscreen = false;  // as last asked for, whether or not it has been applied yet
   bool fullscreen_pending = false;
 #ifdef QUILLOP_X11_PRESENTER
   std::unique_ptr<X11Presenter> x11;  // the window's pixels straight to the X server
@@ -115,6 +120,7 @@ struct SdlWindow::Impl {
   std::function<void(const std::vector<Box>&)> on_present;
 
   std::function<void(const KeyEvent&)> on_key;
+  SdlControllers controllers;
   TimerQueue timers;
   std::unique_ptr<os::PreciseWaits> waits;  // while run() runs
   bool running = false;
@@ -158,9 +164,18 @@ struct SdlWindow::Impl {
         // Held keys repeat, and every repeat is a press of its own.
         SDL_Keycode key = event.key.keysym.sym;
         if (key == SDLK_UNKNOWN) key = SDL_SCANCODE_TO_KEYCODE(event.key.keysym.scancode);
-        if (on_key) on_key(KeyEvent{keysym_name(key, event.key.keysym.mod)});
+        // F11 switches full-screen on and off, once a press however long it is held; for the
+        // game it is a key like any other.
+        if (key == SDLK_F11 && !event.key.repeat) set_fullscreen(!fullscreen);
+        press(keysym_name(key, event.key.keysym.mod));
         break;
       }
+      case SDL_CONTROLLERDEVICEADDED:
+      case SDL_CONTROLLERDEVICEREMOVED:
+      case SDL_CONTROLLERBUTTONDOWN:
+        // A controller's buttons are the keys they stand for, under the same rules.
+        if (const char* key = controllers.key_for(event)) press(key);
+        break;
       case SDL_WINDOWEVENT:
         switch (event.window.event) {
           case SDL_WINDOWEVENT_CLOSE: running = false; break;
@@ -174,6 +189,34 @@ struct SdlWindow::Impl {
         break;
       default: break;
     }
+  }
+
+  void press(std::string keysym) {
+    if (on_key) on_key(KeyEvent{std::move(keysym)});
+  }
+
+  void set_fullscreen(bool on) {
+    fullscreen = on;
+    if (on && !shown) {
+      fullscreen_pending = true;  // the borderless screen-sized window stands in until then
+    } else if (on) {
+      // Back to the borderless screen-sized window the game starts in, then full-screen:
+      // where no window manager takes up the request, the first is what the player sees.
+      SDL_SetWindowBordered(window, SDL_FALSE);
+      SDL_SetWindowPosition(window, screen_x, screen_y);
+      SDL_SetWindowSize(window, screen_width, screen_height);
+      SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+      fullscreen_pending = false;
+      SDL_SetWindowFullscreen(window, 0);
+      SDL_SetWindowBordered(window, SDL_TRUE);
+      SDL_SetWindowResizable(window, SDL_TRUE);
+      SDL_SetWindowSize(window, screen_width * 3 / 4, screen_height * 3 / 4);
+      SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+    // Nothing to point at in the game: the pointer only shows where there is a desktop around.
+    SDL_ShowCursor(on ? SDL_DISABLE : SDL_ENABLE);
+    window_stale = true;
   }
 
   // Repaints what the canvas has damaged and pushes it to the screen. When the window shows
@@ -327,6 +370,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(std::string* problem) {
   impl->screen_height = mode.h;
   SDL_Rect bounds{0, 0, mode.w, mode.h};
   SDL_GetDisplayBounds(0, &bounds);
+  impl->screen_x = bounds.x;
+  impl->screen_y = bounds.y;
   // Borderless over the whole screen: that is how the first frame shows, before full-screen.
   impl->window = SDL_CreateWindow("QUILLOP", bounds.x, bounds.y, mode.w, mode.h,
                                   SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
@@ -334,6 +379,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(std::string* problem) {
     if (problem) *problem = std::string("cannot create the game's window: ") + SDL_GetError();
     return nullptr;
   }
+  set_window_icon(impl->window);
   // Keys are keys here, not text: no input method should take them.
   SDL_StopTextInput();
 #ifdef QUILLOP_X11_PRESENTER
@@ -352,23 +398,7 @@ SdlWindow::SdlWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 SdlWindow::~SdlWindow() = default;
 
 void SdlWindow::set_fullscreen(bool on) {
-  Impl& w = *impl_;
-  SDL_Window* window = w.window;
-  if (on && !w.shown) {
-    w.fullscreen_pending = true;  // the borderless screen-sized window stands in until then
-  } else if (on) {
-    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
-  } else {
-    w.fullscreen_pending = false;
-    SDL_SetWindowFullscreen(window, 0);
-    SDL_SetWindowBordered(window, SDL_TRUE);
-    SDL_SetWindowResizable(window, SDL_TRUE);
-    SDL_SetWindowSize(window, w.screen_width * 3 / 4, w.screen_height * 3 / 4);
-    SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-  }
-  // Nothing to point at in the game: the pointer only shows where there is a desktop around.
-  SDL_ShowCursor(on ? SDL_DISABLE : SDL_ENABLE);
-  w.window_stale = true;
+  impl_->set_fullscreen(on);
 }
 
 int SdlWindow::screen_width() const {
@@ -421,6 +451,9 @@ void SdlWindow::run() {
   w.running = true;
   w.present();
   w.apply_pending_fullscreen();
+  // Controllers are looked for once the first frame is up, which they would only hold up;
+  // those plugged in already arrive as events straight away.
+  w.controllers.start();
   while (w.running) {
     SDL_Event event;
     if (w.wait(&event)) w.handle(event);

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+union SDL_Event;
+struct _SDL_GameController;
+
+namespace quillop {
+
+// Up to two game controllers, each standing in for one player's keys. The first plugged in
+// flies bird 1, the second bird 2; a controller keeps its bird until it is unplugged, and
+// then the longest-waiting one without a bird takes it over.
+class SdlControllers {
+ public:
+  SdlControllers() = default;
+  ~SdlControllers();
+  SdlControllers(const SdlControllers&) = delete;
+  SdlControllers& operator=(const SdlControllers&) = delete;
+
+  // Starts SDL's game controller support; the controllers plugged in already then arrive as
+  // events like any other. False when there is none to be had: the keyboard still plays.
+  bool start();
+
+  // The key an event stands for: "w" for a face button (A, B, X or Y) of bird 1's
+  // controller, "Up" for one of bird 2's, "space" for Start and "Escape" for Back on either.
+  // Nothing (nullptr) for every other event, including a controller coming or going, which
+  // it follows.
+  const char* key_for(const SDL_Event& event);
+
+ private:
+  struct Pad {
+    _SDL_GameController* controller;
+    std::int32_t id;  // SDL's instance id, which the pad's events carry
+    int player;       // 0 for bird 1, 1 for bird 2, -1 while both birds have a controller
+  };
+
+  void add(int device_index);
+  void remove(std::int32_t id);
+  void assign(Pad& pad, int player);
+  const Pad* find(std::int32_t id) const;
+
+  std::vector<Pad> pads_;  // in the order they were plugged in
+  bool started_ = false;
+};
+
+}  // namespace quillop
