@@ -1,28 +1,27 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, playing and testing the game
-# need, only those that are missing, and says what it installs.
+# Installs the Debian packages the game needs, only those that are missing, and says what it
+# installs: by default what building and playing it takes; with --test also what the tests,
+# the benchmarks and the package checks take.
+#
+#   bash scripts/setup.sh [--test]
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
-packages=(
+play=(
   build-essential cmake pkg-config ninja-build
   libsdl2-dev libcairo2-dev libpango1.0-dev fonts-liberation2
+  libx11-dev libxext-dev
+)
+test=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool x11-utils imagemagick python3 libx11-dev libxext-dev
+  xvfb xdotool x11-utils imagemagick python3
+  desktop-file-utils appstream dpkg-dev file man-db
 )
 
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
+case "${1:-}" in
+  "") packages=("${play[@]}") ;;
+  --test) packages=("${play[@]}" "${test[@]}") ;;
+  *) echo "usage: bash scripts/setup.sh [--test]" >&2; exit 2 ;;
+esac
 
-if [ ${#missing[@]} -eq 0 ]; then
-  echo "setup: every package is already installed"
-  exit 0
-fi
-
-echo "setup: installing ${missing[*]}"
-sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq
-"${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
+bash scripts/install-missing.sh "${packages[@]}"

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs the whole test suite: the unit
-# tests, the real program under a virtual X server, and the unit tests again under
+# tests, the real program under a virtual X server, the installed files, the Debian package
+# installed, played and removed again, and the unit tests again under
 # AddressSanitizer + UndefinedBehaviorSanitizer and ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh --test
 
 jobs=$(nproc)
 step() { printf '\n== %s\n' "$*"; }
@@ -18,6 +19,16 @@ ctest --preset debug -L unit -j "$jobs"
 
 step "the real program under Xvfb"
 ctest --preset debug -LE unit
+
+step "the Debian package: built, installed with apt-get, played, removed"
+cmake -S . -B build/package -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+  -DBUILD_TESTING=OFF -DQUILLOP_BENCH=OFF >/dev/null
+cmake --build build/package -j "$jobs"
+rm -f build/package/quillop_*.deb
+(cd build/package && cpack -G DEB >/dev/null)
+# One package on the machine at a time, whoever else is testing here.
+flock /tmp/quillop-deb-check.lock \
+  bash tests/packaging/deb_check.sh build/package/quillop_*.deb build/debug/tests/e2e/quillop_x11_probe
 
 step "AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset asan -DQUILLOP_WERROR=ON >/dev/null
