@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the game in release mode and starts it.
+# Installs what is missing for playing, builds the game alone in release mode (no tests, no
+# benchmarks) and starts it. Arguments go to the game: bash scripts/play.sh --windowed
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-cmake --preset release >/dev/null
+cmake --preset release -DBUILD_TESTING=OFF -DQUILLOP_BENCH=OFF >/dev/null
 cmake --build --preset release --target quillop
-exec ./build/release/quillop
+exec ./build/release/quillop "$@"
