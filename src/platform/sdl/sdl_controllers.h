@@ -21,6 +21,7 @@ class SdlControllers {
   // Starts SDL's game controller support; the controllers plugged in already then arrive as
   // events like any other. False when there is none to be had: the keyboard still plays.
   bool start();
+  bool started() const { return started_; }
 
   // The key an event stands for: "w" for a face button (A, B, X or Y) of bird 1's
   // controller, "Up" for one of bird 2's, "space" for Start and "Escape" for Back on either.

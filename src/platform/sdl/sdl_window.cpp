@@ -33,6 +33,8 @@ using Clock = std::chrono::steady_clock;
 // SDL waits for events in whole milliseconds and may wake a little late; this much before a
 // timer is due the loop stops waiting for events and sleeps out the rest precisely instead.
 constexpr auto kSleepMargin = std::chrono::milliseconds(2);
+// How often a loop with nothing else to wake it looks for controllers plugged in.
+constexpr int kControllerLookMs = 250;
 
 // One-shot timers by deadline, those armed together in the order they were armed.
 class TimerQueue {
@@ -136,7 +138,12 @@ struct SdlWindow::Impl {
 
   // Waits for the next event, or until the next timer is due (then false).
   bool wait(SDL_Event* event) {
-    if (timers.empty()) return SDL_WaitEvent(event) == 1;
+    if (timers.empty()) {
+      // SDL notices a controller plugged in only when it is asked for events, and nothing
+      // else wakes the title screen: it looks now and then while controllers are wanted.
+      if (!controllers.started()) return SDL_WaitEvent(event) == 1;
+      return SDL_WaitEventTimeout(event, kControllerLookMs) == 1;
+    }
     const Clock::time_point deadline = timers.next_deadline();
 #ifdef QUILLOP_X11_PRESENTER
     if (x11_wait) {
