@@ -208,6 +208,9 @@ TEST(RenderShapes, KeepsABoundedNumberOfPreDrawnOvals) {
   const OvalImages::Placed first = ovals.find({10.5, 10.25, 50.5, 60.25}, palette::yellow);
   ASSERT_NE(first.pattern, nullptr);
   EXPECT_EQ((Box{9, 9, 51, 61}), first.at);  // whole pixels, the outline's reach inside
+  // Moved about by fractions, its sides come back a little off in the last bits: the same oval.
+  EXPECT_EQ(ovals.find({10.5, 10.25 + 3e-14, 50.5, 60.25 - 2e-14}, palette::yellow).pattern,
+            first.pattern);
   for (int i = 0; i < 300; ++i) {
     EXPECT_EQ(ovals.find({10.5, 10.25, 50.5, 60.25}, palette::yellow).pattern, first.pattern);
     ovals.find({0, 0, 20 + 0.5 * i, 50}, palette::red);  // all of different sizes

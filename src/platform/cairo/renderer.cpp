@@ -310,7 +310,10 @@ OvalImages::~OvalImages() {
 }
 
 OvalImages::Placed OvalImages::find(const Box& box, Color fill) {
-  const double w = box.width(), h = box.height();
+  // A moving oval's size comes out of subtracting its moved sides, a little off in the last
+  // bits from one move to the next; to the 4096th of a pixel it stays the same oval.
+  const double w = std::round(box.width() * 4096) / 4096;
+  const double h = std::round(box.height() * 4096) / 4096;
   if (!finite(box) || !(w > 0 && h > 0) || w > kLargest || h > kLargest) return {};
   // The oval's corner, rounded to an eighth of a pixel: a whole pixel and the eighths past it.
   const double x8 = std::round(box.x1 * 8), y8 = std::round(box.y1 * 8);
