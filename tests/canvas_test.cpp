@@ -75,9 +75,9 @@ TEST(Canvas, RectangleSlidingAlongOneAxisDamagesTheBandsItsSidesSweep) {
     std::vector<Box> damage;
   };
   const Case cases[] = {
-      {-5.25, 0, {{93, 8, 102, 52}, {153, 8, 162, 52}}},  // sideways, by a fraction
-      {4, 0, {{98, 8, 106, 52}, {158, 8, 166, 52}}},      // sideways, by whole pixels
-      {0, 6.5, {{98, 8, 162, 18}, {98, 49, 162, 59}}},    // upright
+      {-5.25, 0, {{94, 9, 101, 51}, {154, 9, 161, 51}}},  // sideways, by a fraction
+      {4, 0, {{99, 9, 105, 51}, {159, 9, 165, 51}}},      // sideways, by whole pixels
+      {0, 6.5, {{99, 9, 161, 17}, {99, 50, 161, 58}}},    // upright
       {-5, 3, {{93, 8, 162, 55}}},                        // both axes: one region
       {-60, 0, {{38, 8, 162, 52}}},                       // so far the bands would meet
   };

@@ -79,7 +79,7 @@ void Canvas::move(ShapeId id, double dx, double dy) {
   const Box before = s->extent;
   s->box = s->box.moved(dx, dy);
   s->extent = s->extent.moved(dx, dy);
-  if (s->kind == ShapeKind::rectangle && damage_edges(before, s->extent)) return;
+  if (s->kind == ShapeKind::rectangle && damage_edges(*s, dx, dy)) return;
   // Small moves overlap their old place, so one region covers both.
   if (before.intersects(s->extent)) {
     damage(before.united(s->extent));
@@ -153,25 +153,26 @@ Box Canvas::extent_of(const Shape& shape) const {
 
 // A rectangle is the same all along a row but near its left and right sides, and the same all
 // down a column but near its top and bottom: sliding it along one axis changes only the two
-// bands its sides sweep, each as wide as the move plus the outline's reach on both sides.
-bool Canvas::damage_edges(const Box& before, const Box& after) {
-  const bool sideways = before.y1 == after.y1 && before.y2 == after.y2;
-  const bool upright = before.x1 == after.x1 && before.x2 == after.x2;
-  if (sideways == upright) return false;  // a move along both axes (or none)
-  const double shift = sideways ? std::abs(after.x1 - before.x1) : std::abs(after.y1 - before.y1);
-  const double length = sideways ? before.width() : before.height();
+// bands its sides sweep. A side's outline is a pixel wide, centred on the box's edge, and the
+// renderer paints nothing of a rectangle past it (no anti-aliasing beyond its coverage).
+bool Canvas::damage_edges(const Shape& moved, double dx, double dy) {
+  if ((dx == 0) == (dy == 0)) return false;  // a move along both axes (or none)
+  constexpr double kHalfOutline = 0.5;
+  const Box after = moved.box, before = after.moved(-dx, -dy);
+  const double shift = std::abs(dx + dy), length = dx != 0 ? after.width() : after.height();
   // Bands that come to as much as the old and new place together are not worth two regions.
-  if (2 * (shift + 2 * kOutlineReach) >= length + shift) return false;
-  if (sideways) {
-    damage({std::min(before.x1, after.x1), before.y1,
-            std::max(before.x1, after.x1) + 2 * kOutlineReach, before.y2});
-    damage({std::min(before.x2, after.x2) - 2 * kOutlineReach, before.y1,
-            std::max(before.x2, after.x2), before.y2});
+  if (2 * (shift + 2 * kHalfOutline) >= length + shift + 2 * kHalfOutline) return false;
+  const Box reach = before.united(after).grown(kHalfOutline);
+  if (dx != 0) {
+    damage({std::min(before.x1, after.x1) - kHalfOutline, reach.y1,
+            std::max(before.x1, after.x1) + kHalfOutline, reach.y2});
+    damage({std::min(before.x2, after.x2) - kHalfOutline, reach.y1,
+            std::max(before.x2, after.x2) + kHalfOutline, reach.y2});
   } else {
-    damage({before.x1, std::min(before.y1, after.y1), before.x2,
-            std::max(before.y1, after.y1) + 2 * kOutlineReach});
-    damage({before.x1, std::min(before.y2, after.y2) - 2 * kOutlineReach, before.x2,
-            std::max(before.y2, after.y2)});
+    damage({reach.x1, std::min(before.y1, after.y1) - kHalfOutline, reach.x2,
+            std::max(before.y1, after.y1) + kHalfOutline});
+    damage({reach.x1, std::min(before.y2, after.y2) - kHalfOutline, reach.x2,
+            std::max(before.y2, after.y2) + kHalfOutline});
   }
   return true;
 }

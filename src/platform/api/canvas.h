@@ -81,7 +81,7 @@ class Canvas {
   void damage(const Box& box);
   // Damages only the bands a rectangle's sides sweep in a move along one axis; false (and
   // nothing damaged) where that does not apply.
-  bool damage_edges(const Box& before, const Box& after);
+  bool damage_edges(const Shape& moved, double dx, double dy);
 
   int width_;
   int height_;

@@ -15,10 +15,12 @@ namespace quillop {
 
 namespace {
 
-// Repainting a region has a fixed cost (clip, background, walking the shapes) worth about
-// this many pixels; two regions are joined when the undamaged pixels their union adds come
-// to no more than that.
-constexpr double kRegionOverheadPixels = 4096;
+// Repainting a region has a fixed cost (walking the shapes, one more request to the X server)
+// worth about this many pixels; two regions are joined when the undamaged pixels their union
+// adds come to no more than that. Kept low: pixels that did not change cost their rows' memory
+// traffic twice, here and in the X server, and joining the strips above and below a pipe's
+// opening, or two birds side by side, adds far more of them than the region saves.
+constexpr double kRegionOverheadPixels = 1024;
 // Past this many regions, or this share of the surface, one full repaint is cheaper.
 constexpr std::size_t kMaxRegions = 48;
 constexpr double kFullRepaintShare = 0.6;
