@@ -7,6 +7,7 @@
 // untimed.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -127,6 +128,37 @@ void RepaintTickDamageAtTickRate(benchmark::State& state) {
   state.counters["px_per_tick"] = benchmark::Counter(pixels, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(RepaintTickDamageAtTickRate)->UseManualTime()->Iterations(250);
+
+// What a tick repaints against what truly changes on the screen: the first 540 Running ticks
+// of a game, as in the scene run, each frame compared pixel by pixel with the one before.
+// Times the repaint; counts the pixels repainted and the pixels that differ.
+void RepaintedVersusChanged(benchmark::State& state) {
+  double repainted = 0, changed = 0, ticks = 0;
+  for (auto _ : state) {
+    PaintedGame scene;
+    Raster before(kWidth, kHeight);
+    double time = 0;
+    for (int tick = 0; tick < 540; ++tick) {
+      const PixelView now = scene.raster.view(), then = before.view();
+      for (int y = 0; y < kHeight; ++y) std::copy_n(&now.at(0, y), kWidth, &then.at(0, y));
+      scene.run.between_ticks();
+      scene.run.tick();
+      const auto start = Clock::now();
+      repainted += area(scene.renderer.repaint(now));
+      time += seconds_since(start);
+      for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x)
+          changed += (now.at(x, y) ^ then.at(x, y)) & 0xFFFFFF ? 1 : 0;
+      }
+      ++ticks;
+    }
+    state.SetIterationTime(time / 540);
+  }
+  state.counters["px_repainted_per_tick"] = repainted / ticks;
+  state.counters["px_changed_per_tick"] = changed / ticks;
+  state.counters["repainted_per_changed"] = repainted / std::max(1.0, changed);
+}
+BENCHMARK(RepaintedVersusChanged)->UseManualTime()->Iterations(1);
 
 // Plays a game on to a typical mid-game scene: birds, two pipe pairs, the score.
 void play_on(PaintedGame& scene, int ticks) {

@@ -1,9 +1,11 @@
 // The scene run: the real program's window (SdlWindow, full-screen) and game, flown by the
 // autopilot for 540 tick periods of Running play, then closed. Prints one line of figures:
 //
-//   tick period median / p99 / min, the game's and the X server's CPU time over the run,
-//   pixels repainted per tick, the game's peak resident memory, and the time from the
-//   process's start to its first frame on the screen.
+//   tick period median / p99 / min, the game's and the X server's CPU time over the run (per
+//   tick and per second), the pixels the window reports it pushed per tick, CPU time and
+//   wake-ups per second of the main thread and of the others (the sound device's), the game's
+//   peak resident memory, and the time from the process's start to its first frame on the
+//   screen.
 //
 // Meant to be started by scene_run.sh, which provides the X server and tells this program
 // its process id (QUILLOP_XSERVER_PID) and the moment it launched it (QUILLOP_LAUNCH_NS,
@@ -24,7 +26,6 @@
 #include <vector>
 
 #include "bench/autopilot.h"
-#include "bench/damage_estimate.h"
 #include "bench/timed_window.h"
 #include "platform/cairo/renderer.h"
 #include "platform/sdl/sdl_tones.h"
@@ -215,16 +216,23 @@ int main() {
   const std::string xserver =
       std::getenv("QUILLOP_XSERVER_PID") ? std::getenv("QUILLOP_XSERVER_PID") : "";
   bench::Autopilot pilot;
-  bench::DamageEstimate damage;
   std::vector<double> periods_ms;
-  std::vector<double> pixels;
-  // What the window pushed to the screen after each Running tick, as it reports it.
+  int running_ticks = 0;
+  // What the window pushed to the screen after each Running tick, as it reports it; frames of
+  // the whole window (the full-screen switch exposes it once) are counted apart.
   double pushed = 0;
+  int whole_frames = 0;
   bool tick_presents = false;
   window->on_present([&](const std::vector<Box>& rects) {
     if (!tick_presents) return;
     tick_presents = false;
-    for (const Box& r : rects) pushed += r.width() * r.height();
+    double area = 0;
+    for (const Box& r : rects) area += r.width() * r.height();
+    if (area >= double(game.canvas.width()) * game.canvas.height()) {
+      ++whole_frames;
+    } else {
+      pushed += area;
+    }
   });
   Clock::time_point last_start{};
   bool last_was_running = false;
@@ -251,7 +259,6 @@ int main() {
       xserver_cpu0 = xserver.empty() ? 0 : cpu_seconds(xserver);
       first_start = start;
       threads0 = threads_now();
-      damage.take(game.canvas);
     }
     last_was_running = is_running;
     last_start = start;
@@ -259,7 +266,7 @@ int main() {
 
   timed.on_tick_end = [&] {
     if (done) return;
-    if (last_was_running) pixels.push_back(damage.take(game.canvas));
+    if (last_was_running) ++running_ticks;
     tick_presents = last_was_running && !done;
     if (idle) {
       // Nothing to fly.
@@ -278,9 +285,6 @@ int main() {
     done = true;
     const double game_cpu = cpu_seconds("self") - game_cpu0;
     const double xserver_cpu = xserver.empty() ? -1 : cpu_seconds(xserver) - xserver_cpu0;
-    double px = 0;
-    for (double p : pixels) px += p;
-    px /= double(std::max<std::size_t>(1, pixels.size()));
     const long long seen = first_frame.seen_ns();
     const double first_ms = seen ? double(seen - launched_ns) / 1e6 : -1;
     const double per_tick_ms = (game_cpu + std::max(0.0, xserver_cpu)) * 1000 / kPeriods;
@@ -292,7 +296,8 @@ int main() {
     std::printf(
         "scene_run: %d periods%s, tick period median %.3f / p99 %.3f / min %.3f / max %.3f ms; "
         "cpu game %.2f s + X server %s s = %.3f ms/tick (%.1f ms/s); pushed %.0f px/tick "
-        "(changed ~%.0f); main thread %.1f ms/s, %.0f wake-ups/s; others %.1f ms/s, %.0f "
+        "(%d whole frames apart); main thread %.1f ms/s, %.0f wake-ups/s; others %.1f ms/s, "
+        "%.0f "
         "wake-ups/s; "
         "peak rss %.1f MB; first frame %.0f ms after start; %d restarts\n",
         kPeriods,
@@ -302,8 +307,8 @@ int main() {
         percentile(periods_ms, 50), percentile(periods_ms, 99),
         *std::min_element(periods_ms.begin(), periods_ms.end()),
         *std::max_element(periods_ms.begin(), periods_ms.end()), game_cpu, xserver_text,
-        per_tick_ms, per_second_ms, pushed / double(std::max<std::size_t>(1, pixels.size())), px,
-        (threads.main_cpu - threads0.main_cpu) * 1000 / seconds,
+        per_tick_ms, per_second_ms, pushed / std::max(1, running_ticks - whole_frames),
+        whole_frames, (threads.main_cpu - threads0.main_cpu) * 1000 / seconds,
         double(threads.main_sleeps - threads0.main_sleeps) / seconds,
         (threads.other_cpu - threads0.other_cpu) * 1000 / seconds,
         double(threads.other_sleeps - threads0.other_sleeps) / seconds,
