@@ -14,8 +14,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -123,9 +125,10 @@ class FirstFrameWatch {
   FirstFrameWatch& operator=(const FirstFrameWatch&) = delete;
   ~FirstFrameWatch() { stop(); }
 
-  void start() {
+  // A window out of full-screen is centred, 3/4 of the screen: watched near its top left.
+  void start(bool windowed) {
 #ifdef QUILLOP_SCENE_RUN_X11
-    thread_ = std::thread([this] { watch(); });
+    thread_ = std::thread([this, windowed] { watch(windowed); });
 #endif
   }
   // CLOCK_REALTIME nanoseconds of the first frame seen, or 0.
@@ -139,17 +142,32 @@ class FirstFrameWatch {
 
  private:
 #ifdef QUILLOP_SCENE_RUN_X11
-  void watch() {
+  // A pixel's colour as 0xRRGGBB, whatever the screen's depth.
+  static std::uint32_t rgb_of(const XImage* image, unsigned long pixel) {
+    std::uint32_t rgb = 0;
+    for (const unsigned long mask : {image->red_mask, image->green_mask, image->blue_mask}) {
+      if (!mask) return 0;
+      const int shift = std::countr_zero(mask);
+      const unsigned long top = mask >> shift;
+      rgb = (rgb << 8) | std::uint32_t((((pixel & mask) >> shift) * 255 + top / 2) / top);
+    }
+    return rgb;
+  }
+
+  void watch(bool windowed) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) return;
     const ::Window root = DefaultRootWindow(display);
-    const unsigned long sky = palette::skyblue.rgb();
+    const int screen = DefaultScreen(display);
+    const int x = windowed ? DisplayWidth(display, screen) / 8 + 8 : 8;
+    const int y = windowed ? DisplayHeight(display, screen) / 8 + 8 : 8;
+    const std::uint32_t sky = palette::skyblue.rgb();
     const auto give_up = Clock::now() + std::chrono::seconds(20);
     while (!stop_ && Clock::now() < give_up) {
-      XImage* image = XGetImage(display, root, 8, 8, 1, 1, AllPlanes, ZPixmap);
+      XImage* image = XGetImage(display, root, x, y, 1, 1, AllPlanes, ZPixmap);
       const long long at = realtime_ns();
       if (image) {
-        const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFFul;
+        const std::uint32_t pixel = rgb_of(image, XGetPixel(image, 0, 0));
         XDestroyImage(image);
         if (pixel == sky) {
           seen_ns_ = at;
@@ -187,7 +205,9 @@ int main() {
   XInitThreads();
 #endif
   FirstFrameWatch first_frame;
-  first_frame.start();
+  // With QUILLOP_SCENE_WINDOWED set the game plays in the window Escape gives, scaled.
+  const bool windowed = std::getenv("QUILLOP_SCENE_WINDOWED") != nullptr;
+  first_frame.start(windowed);
 
   // With QUILLOP_SCENE_PHASES set, the start-up's phases are told on stderr.
   const bool phases = std::getenv("QUILLOP_SCENE_PHASES") != nullptr;
@@ -241,8 +261,6 @@ int main() {
   // With QUILLOP_SCENE_IDLE set the game is never started: the ticks of a field waiting for W
   // measure what the event loop costs by itself.
   const bool idle = std::getenv("QUILLOP_SCENE_IDLE") != nullptr;
-  // With QUILLOP_SCENE_WINDOWED set the game plays in the window Escape gives, scaled.
-  const bool windowed = std::getenv("QUILLOP_SCENE_WINDOWED") != nullptr;
   double game_cpu0 = 0, xserver_cpu0 = 0;
   Clock::time_point first_start{};
   Threads threads0;

@@ -5,8 +5,9 @@
 #
 #   bench/scene_run.sh [path/to/quillop_scene_run]
 #
-# QUILLOP_SCENE_SCREEN=3840x2160 picks another screen size; QUILLOP_SCENE_WINDOWED=1 plays in
-# the window that Escape gives; QUILLOP_SCENE_IDLE=1 leaves the game waiting for W.
+# QUILLOP_SCENE_SCREEN=3840x2160 picks another screen size and QUILLOP_SCENE_DEPTH=30 another
+# depth (24 by default); QUILLOP_SCENE_WINDOWED=1 plays in the window that Escape gives;
+# QUILLOP_SCENE_IDLE=1 leaves the game waiting for W.
 #
 # Default binary: build/bench/bench/quillop_scene_run, then build/release/bench/...
 set -euo pipefail
@@ -28,7 +29,8 @@ n=90
 while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
 
 log=$(mktemp -t quillop-scene-run.XXXXXX)
-Xvfb ":$n" -screen 0 "${QUILLOP_SCENE_SCREEN:-1920x1080}x24" -nolisten tcp -br >"$log.xvfb" 2>&1 &
+Xvfb ":$n" -screen 0 "${QUILLOP_SCENE_SCREEN:-1920x1080}x${QUILLOP_SCENE_DEPTH:-24}" -nolisten tcp -br \
+  >"$log.xvfb" 2>&1 &
 xvfb=$!
 cleanup() {
   kill "$xvfb" 2>/dev/null || true

@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 
 play=(
   build-essential cmake pkg-config ninja-build
-  libsdl2-dev libcairo2-dev libpango1.0-dev fonts-liberation2
+  libsdl2-dev libcairo2-dev libpixman-1-dev libpango1.0-dev fonts-liberation2
   libx11-dev libxext-dev
 )
 test=(

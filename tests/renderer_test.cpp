@@ -368,5 +368,71 @@ TEST(RenderScaled, FitsTheWindowWithAspectKeptAndBlackBars) {
   }
 }
 
+int differing_pixels(Raster& a, Raster& b) {
+  int n = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) n += a.view().at(x, y) != b.view().at(x, y);
+  }
+  return n;
+}
+
+// A window showing the scene scaled is kept up to date through the scaled damage alone: after
+// every tick of play its pixels are those of a full scaled drawing, bars included, and only
+// the window pixels within reach of the scene's damage were drawn again.
+TEST(RenderScaled, RedrawingTheScaledDamageGivesTheFullPicture) {
+  const int w = 640, h = 360;
+  struct Case {
+    int window_w, window_h;
+  };
+  const Case cases[] = {{480, 270}, {500, 400}, {900, 300}, {1000, 563}, {97, 55}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.window_w << "x" << c.window_h);
+    Canvas canvas(w, h, palette::skyblue);
+    Renderer renderer(canvas);
+    const ShapeId pipe = canvas.create_rectangle({500.5, -1, 560.5, 150}, palette::green);
+    const ShapeId bird = canvas.create_oval({80.25, 150, 120.25, 180}, palette::yellow);
+    const ShapeId score = canvas.create_text(w / 2.0, 20, "Yellow 0   Red 0",
+                                             Font{"Arial", 18, true}, palette::white);
+    Raster scene(w, h), window(c.window_w, c.window_h), full(c.window_w, c.window_h);
+    renderer.repaint(scene.view());
+    Renderer::draw_scaled(scene.view(), window.view());
+
+    const double scale = std::min(double(c.window_w) / w, double(c.window_h) / h);
+    for (int tick = 1; tick <= 8; ++tick) {
+      SCOPED_TRACE(tick);
+      canvas.move(pipe, -61.3, 0);  // clear of its last place every other tick
+      canvas.move(bird, 0, tick % 2 ? 13.5 : -6.25);
+      if (tick == 5) canvas.set_text(score, "Yellow 5   Red 1");
+      const std::vector<Box> regions = renderer.repaint(scene.view());
+      ASSERT_FALSE(regions.empty());
+      double reach = 0, drawn = 0;
+      for (const Box& r : regions)
+        reach += (r.width() * scale + 5) * (r.height() * scale + 5);  // a bilinear sample's reach
+      for (const Box& b : Renderer::draw_scaled(scene.view(), window.view(), regions)) {
+        EXPECT_EQ(b, (Box{std::floor(b.x1), std::floor(b.y1), std::ceil(b.x2), std::ceil(b.y2)}));
+        drawn += b.width() * b.height();
+      }
+      EXPECT_LE(drawn, reach);
+      EXPECT_LT(drawn, 0.5 * c.window_w * c.window_h);
+
+      Renderer::draw_scaled(scene.view(), full.view());
+      ASSERT_EQ(differing_pixels(window, full), 0);
+    }
+
+    // Scene pixels changed right up to the edges of their region reach as far as their
+    // bilinear samples do.
+    for (const Box& r : {Box{0, 0, 7, 5}, Box{301, 177, 302, 178}, Box{633, 200, 640, 360}}) {
+      SCOPED_TRACE(testing::Message() << r.x1 << "," << r.y1);
+      for (int y = int(r.y1); y < int(r.y2); ++y) {
+        for (int x = int(r.x1); x < int(r.x2); ++x)
+          scene.view().at(x, y) = (x + y) % 2 ? 0xFF000000u : 0xFFFFFFFFu;
+      }
+      Renderer::draw_scaled(scene.view(), window.view(), {r});
+      Renderer::draw_scaled(scene.view(), full.view());
+      ASSERT_EQ(differing_pixels(window, full), 0);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quillop

@@ -475,49 +475,4 @@ void Renderer::repaint_all(PixelView scene) {
   impl_->paint(scene, {Box{0, 0, double(impl_->canvas.width()), double(impl_->canvas.height())}});
 }
 
-void Renderer::draw_scaled(PixelView scene, PixelView window) {
-  cairo_surface_t* to = surface_for(window);
-  if (!to) return;
-  cairo_t* cr = cairo_create(to);
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_surface_t* from = surface_for(scene);
-  if (!from) {
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_paint(cr);
-  } else {
-    // The largest whole-pixel picture of the scene's shape that fits, centred.
-    const double fit =
-        std::min(double(window.width) / scene.width, double(window.height) / scene.height);
-    const int w = std::clamp(int(std::lround(scene.width * fit)), 1, window.width);
-    const int h = std::clamp(int(std::lround(scene.height * fit)), 1, window.height);
-    const int x = (window.width - w) / 2, y = (window.height - h) / 2;
-
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_rectangle(cr, 0, 0, window.width, y);
-    cairo_rectangle(cr, 0, y + h, window.width, window.height - y - h);
-    cairo_rectangle(cr, 0, y, x, h);
-    cairo_rectangle(cr, x + w, y, window.width - x - w, h);
-    cairo_fill(cr);
-
-    cairo_pattern_t* picture = cairo_pattern_create_for_surface(from);
-    cairo_matrix_t m;
-    cairo_matrix_init_scale(&m, double(scene.width) / w, double(scene.height) / h);
-    cairo_matrix_translate(&m, -x, -y);
-    cairo_pattern_set_matrix(picture, &m);
-    // Bilinear: smooth at any scale and quick enough for every frame (Cairo's "good" filter
-    // turns into a far slower convolution when shrinking). Edge pixels are repeated outwards
-    // so the picture's border does not fade into the bars.
-    cairo_pattern_set_filter(picture, CAIRO_FILTER_BILINEAR);
-    cairo_pattern_set_extend(picture, CAIRO_EXTEND_PAD);
-    cairo_set_source(cr, picture);
-    cairo_rectangle(cr, x, y, w, h);
-    cairo_fill(cr);
-    cairo_pattern_destroy(picture);
-    cairo_surface_destroy(from);
-  }
-  cairo_destroy(cr);
-  cairo_surface_flush(to);
-  cairo_surface_destroy(to);
-}
-
 }  // namespace quillop

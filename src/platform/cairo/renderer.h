@@ -28,6 +28,11 @@ class Renderer {
 
   // Shows `scene` in `window`, scaled to fit with its aspect kept, centred, black bars around.
   static void draw_scaled(PixelView scene, PixelView window);
+  // Redraws in `window`, which shows the scene scaled as the call above leaves it, only the
+  // pixels that the scene's `regions` (whole pixels, just repainted) feed, each as the call
+  // above would draw it; returns them, whole-pixel boxes of the window.
+  static std::vector<Box> draw_scaled(PixelView scene, PixelView window,
+                                      const std::vector<Box>& regions);
 
  private:
   struct Impl;

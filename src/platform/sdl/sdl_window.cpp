@@ -94,6 +94,24 @@ bool same_layout_as_scene(const SDL_Surface* surface) {
   return format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
 }
 
+// Keeps a surface locked, where SDL asks for that, while its pixels are written directly.
+class Locked {
+ public:
+  explicit Locked(SDL_Surface* s) : s_(SDL_MUSTLOCK(s) ? s : nullptr) {
+    ok_ = !s_ || SDL_LockSurface(s_) == 0;
+  }
+  ~Locked() {
+    if (s_ && ok_) SDL_UnlockSurface(s_);
+  }
+  Locked(const Locked&) = delete;
+  Locked& operator=(const Locked&) = delete;
+  explicit operator bool() const { return ok_; }
+
+ private:
+  SDL_Surface* s_;
+  bool ok_;
+};
+
 PixelView view_of(SDL_Surface* surface) {
   return {static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch};
 }
@@ -109,9 +127,18 @@ struct SdlWindow::Impl {
 
   Canvas* canvas = nullptr;
   std::unique_ptr<Renderer> renderer;
-  std::unique_ptr<Raster> scene;
-  SDL_Surface* scene_surface = nullptr;  // the scene's pixels, for blitting to odd formats
-  bool window_stale = false;             // the whole window needs the scene again
+  // Images kept while the window does not show the scene pixel for pixel in its layout: the
+  // scene, and the scaled picture when the window's pixels are laid out otherwise.
+  std::unique_ptr<Raster> scene, scaled;
+  SDL_Surface* scene_surface = nullptr;  // SDL's views of them, to convert from
+  SDL_Surface* scaled_surface = nullptr;
+  // The window surface the last frame went into, and its pixels' memory and size then.
+  struct {
+    const SDL_Surface* surface;
+    const void* pixels;
+    int w, h;
+  } painted{};
+  bool window_stale = false;  // the whole window needs the scene again
   bool shown = false;
   bool fullscreen = false;  // as last asked for, whether or not it has been applied yet
   bool fullscreen_pending = false;
@@ -131,7 +158,7 @@ struct SdlWindow::Impl {
 #ifdef QUILLOP_X11_PRESENTER
     x11.reset();  // before the window it shows
 #endif
-    if (scene_surface) SDL_FreeSurface(scene_surface);
+    drop_images();
     if (window) SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
@@ -226,64 +253,80 @@ struct SdlWindow::Impl {
     window_stale = true;
   }
 
-  // Repaints what the canvas has damaged and pushes it to the screen. When the window shows
-  // the scene pixel for pixel (full-screen), the renderer paints straight into the window's
-  // own pixels and just the repainted regions go out; otherwise the scene is kept in an image
-  // of its own and shown scaled, whole.
+  // Repaints what the canvas has damaged and pushes just the window pixels that changed to
+  // the screen. When the window shows the scene pixel for pixel (full-screen) in the scene's
+  // own pixel layout, the renderer paints straight into the window's pixels; otherwise the
+  // scene is kept in an image of its own, and what changed there is scaled (or converted)
+  // into the window.
   void present() {
     if (!renderer || (!canvas->has_damage() && !window_stale)) return;
     SDL_Surface* surface = window_surface();  // re-made after a resize
     if (!surface) return;  // nowhere to draw for now; the next exposure repaints all
-    if (surface->w == canvas->width() && surface->h == canvas->height() &&
-        same_layout_as_scene(surface)) {
-      present_direct(surface);
-    } else {
-      present_scaled(surface);
-    }
-  }
-
-  void present_direct(SDL_Surface* surface) {
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-    const PixelView view = view_of(surface);
-    std::vector<Box> repainted;
-    if (window_stale) {
-      renderer->repaint_all(view);
-      repainted = {Box{0, 0, double(view.width), double(view.height)}};
-    } else {
-      repainted = renderer->repaint(view);
-    }
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    // A surface SDL has just made holds nothing of the last frame.
+    if (surface != painted.surface || surface->pixels != painted.pixels ||
+        surface->w != painted.w || surface->h != painted.h)
+      window_stale = true;
+    const bool direct = surface->w == canvas->width() && surface->h == canvas->height() &&
+                        same_layout_as_scene(surface);
+    const std::vector<Box> changed = direct ? paint_direct(surface) : paint_from_scene(surface);
+    painted = {surface, surface->pixels, surface->w, surface->h};
     window_stale = false;
-    // The damage went into the window, so a scene image kept for scaling is out of date.
-    drop_scene();
 
     std::vector<SDL_Rect> rects;
-    for (const Box& box : repainted) {
-      const SDL_Rect r = pixel_rect(box, view.width, view.height);
+    for (const Box& box : changed) {
+      const SDL_Rect r = pixel_rect(box, surface->w, surface->h);
       if (r.w > 0 && r.h > 0) rects.push_back(r);
     }
     if (!rects.empty()) update_window(rects);
   }
 
-  void present_scaled(SDL_Surface* surface) {
+  // Paints the damage into the window's own pixels; returns the regions painted.
+  std::vector<Box> paint_direct(SDL_Surface* surface) {
+    // The damage goes into the window, so images kept for scaling would fall out of date.
+    drop_images();
+    const Locked pixels(surface);
+    if (!pixels) return {};
+    const PixelView view = view_of(surface);
+    if (!window_stale) return renderer->repaint(view);
+    renderer->repaint_all(view);
+    return {whole(view.width, view.height)};
+  }
+
+  // Paints the damage into the scene's own image and brings the window's pixels that show
+  // it up to date; returns those.
+  std::vector<Box> paint_from_scene(SDL_Surface* surface) {
+    std::vector<Box> regions;
     if (!scene) {
       scene = std::make_unique<Raster>(canvas->width(), canvas->height());
-      const PixelView v = scene->view();
-      scene_surface = SDL_CreateRGBSurfaceWithFormatFrom(v.pixels, v.width, v.height, 32, v.stride,
-                                                         SDL_PIXELFORMAT_ARGB8888);
-      if (scene_surface) SDL_SetSurfaceBlendMode(scene_surface, SDL_BLENDMODE_NONE);
+      scene_surface = surface_of(*scene);
       renderer->repaint_all(scene->view());
-    } else if (renderer->repaint(scene->view()).empty() && !window_stale) {
-      return;
-    }
-    window_stale = false;
-    if (surface->w == canvas->width() && surface->h == canvas->height()) {
-      if (scene_surface)
-        SDL_BlitSurface(scene_surface, nullptr, surface, nullptr);  // an odd pixel format
+      window_stale = true;
     } else {
-      scale(surface);
+      regions = renderer->repaint(scene->view());
     }
-    update_window({SDL_Rect{0, 0, surface->w, surface->h}});
+    if (regions.empty() && !window_stale) return {};
+    const Box all = whole(surface->w, surface->h);
+    if (surface->w == canvas->width() && surface->h == canvas->height()) {
+      // Pixel for pixel, in another pixel format: SDL converts what changed.
+      if (window_stale) regions = {all};
+      for (const Box& box : regions) blit(scene_surface, box, surface);
+      return regions;
+    }
+    if (same_layout_as_scene(surface)) {
+      const Locked pixels(surface);
+      return pixels ? scale(scene->view(), view_of(surface), regions) : std::vector<Box>{};
+    }
+    // Scaled, in another pixel format: scaled into an image of the window's size, from which
+    // SDL converts what changed.
+    if (!scaled || scaled->width() != surface->w || scaled->height() != surface->h) {
+      if (scaled_surface) SDL_FreeSurface(scaled_surface);
+      scaled = std::make_unique<Raster>(surface->w, surface->h);
+      scaled_surface = surface_of(*scaled);
+      window_stale = true;
+    }
+    const std::vector<Box> changed = scale(scene->view(), scaled->view(), regions);
+    for (const Box& box : changed) blit(scaled_surface, box, surface);
+    return changed;
   }
 
   // The pixels of the window to draw into: the X server's shared image where there is one,
@@ -317,28 +360,38 @@ struct SdlWindow::Impl {
     }
   }
 
-  void drop_scene() {
-    if (scene_surface) SDL_FreeSurface(scene_surface);
-    scene_surface = nullptr;
-    scene.reset();
+  // The scene's changed regions scaled into the window; all of it when the window is stale.
+  std::vector<Box> scale(PixelView from, PixelView to, const std::vector<Box>& regions) const {
+    if (!window_stale) return Renderer::draw_scaled(from, to, regions);
+    Renderer::draw_scaled(from, to);
+    return {whole(to.width, to.height)};
   }
 
-  void scale(SDL_Surface* surface) {
-    if (!same_layout_as_scene(surface)) {
-      Raster scaled(surface->w, surface->h);
-      Renderer::draw_scaled(scene->view(), scaled.view());
-      const PixelView v = scaled.view();
-      if (SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(
-              v.pixels, v.width, v.height, 32, v.stride, SDL_PIXELFORMAT_ARGB8888)) {
-        SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE);
-        SDL_BlitSurface(from, nullptr, surface, nullptr);
-        SDL_FreeSurface(from);
-      }
-      return;
-    }
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-    Renderer::draw_scaled(scene->view(), view_of(surface));
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  static Box whole(int w, int h) {
+    return {0, 0, double(w), double(h)};
+  }
+
+  // An SDL surface over a raster's pixels, copied from as they are.
+  static SDL_Surface* surface_of(Raster& raster) {
+    const PixelView v = raster.view();
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(v.pixels, v.width, v.height, 32, v.stride,
+                                                        SDL_PIXELFORMAT_ARGB8888);
+    if (s) SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+    return s;
+  }
+
+  static void blit(SDL_Surface* from, const Box& box, SDL_Surface* to) {
+    if (!from) return;
+    SDL_Rect source = pixel_rect(box, from->w, from->h), target = source;
+    SDL_BlitSurface(from, &source, to, &target);
+  }
+
+  void drop_images() {
+    if (scene_surface) SDL_FreeSurface(scene_surface);
+    if (scaled_surface) SDL_FreeSurface(scaled_surface);
+    scene_surface = scaled_surface = nullptr;
+    scene.reset();
+    scaled.reset();
   }
 
   // Full-screen asked for before the window was first shown waits until the first frame is
@@ -417,7 +470,7 @@ int SdlWindow::screen_height() const {
 
 void SdlWindow::show(Canvas& canvas) {
   Impl& w = *impl_;
-  w.drop_scene();
+  w.drop_images();
   w.renderer.reset();
   w.canvas = &canvas;
   w.renderer = std::make_unique<Renderer>(canvas);

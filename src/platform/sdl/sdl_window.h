@@ -32,7 +32,7 @@ class SdlWindow final : public Window {
   // before run(), run() returns at once.
   void close();
   // Called after every frame pushed to the screen with the whole-pixel rectangles of the
-  // window it pushed (the whole window when the scene is shown scaled): for measuring.
+  // window it pushed: for measuring.
   void on_present(std::function<void(const std::vector<Box>&)> hook);
 
   struct Impl;
