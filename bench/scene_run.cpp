@@ -135,6 +135,10 @@ class FirstFrameWatch {
   long long seen_ns() const {
     return seen_ns_.load();
   }
+  // Stops looking, without waiting for the thread: its X requests must not count as the game's.
+  void give_up() {
+    stop_ = true;
+  }
   void stop() {
     stop_ = true;
     if (thread_.joinable()) thread_.join();
@@ -162,8 +166,8 @@ class FirstFrameWatch {
     const int x = windowed ? DisplayWidth(display, screen) / 8 + 8 : 8;
     const int y = windowed ? DisplayHeight(display, screen) / 8 + 8 : 8;
     const std::uint32_t sky = palette::skyblue.rgb();
-    const auto give_up = Clock::now() + std::chrono::seconds(20);
-    while (!stop_ && Clock::now() < give_up) {
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (!stop_ && Clock::now() < deadline) {
       XImage* image = XGetImage(display, root, x, y, 1, 1, AllPlanes, ZPixmap);
       const long long at = realtime_ns();
       if (image) {
@@ -183,6 +187,12 @@ class FirstFrameWatch {
   std::atomic<bool> stop_{false};
   std::atomic<long long> seen_ns_{0};
 };
+
+// Whether an environment variable is set to anything but "" or "0".
+bool flag(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value && std::string(value) != "0";
+}
 
 double percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;
@@ -206,7 +216,7 @@ int main() {
 #endif
   FirstFrameWatch first_frame;
   // With QUILLOP_SCENE_WINDOWED set the game plays in the window Escape gives, scaled.
-  const bool windowed = std::getenv("QUILLOP_SCENE_WINDOWED") != nullptr;
+  const bool windowed = flag("QUILLOP_SCENE_WINDOWED");
   first_frame.start(windowed);
 
   // With QUILLOP_SCENE_PHASES set, the start-up's phases are told on stderr.
@@ -260,7 +270,7 @@ int main() {
   int restarts = 0;
   // With QUILLOP_SCENE_IDLE set the game is never started: the ticks of a field waiting for W
   // measure what the event loop costs by itself.
-  const bool idle = std::getenv("QUILLOP_SCENE_IDLE") != nullptr;
+  const bool idle = flag("QUILLOP_SCENE_IDLE");
   double game_cpu0 = 0, xserver_cpu0 = 0;
   Clock::time_point first_start{};
   Threads threads0;
@@ -276,6 +286,8 @@ int main() {
       game_cpu0 = cpu_seconds("self");
       xserver_cpu0 = xserver.empty() ? 0 : cpu_seconds(xserver);
       first_start = start;
+      // From here on its X requests would count as the game's.
+      first_frame.give_up();
       threads0 = threads_now();
     }
     last_was_running = is_running;
