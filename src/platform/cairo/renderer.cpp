@@ -98,6 +98,27 @@ void set_colour(cairo_t* cr, Color c) {
   cairo_set_source_rgb(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0);
 }
 
+// Fills boxes on whole pixels with an opaque colour straight in the target's memory: the very
+// pixels Cairo's fill would write there, without its path, tessellation and compositing
+// for each call, which cost more than the few narrow boxes of a frame themselves.
+void fill_whole(cairo_t* cr, std::span<const Box> boxes, Color c) {
+  cairo_surface_t* target = cairo_get_target(cr);
+  cairo_surface_flush(target);
+  unsigned char* data = cairo_image_surface_get_data(target);
+  if (!data) return;
+  const int stride = cairo_image_surface_get_stride(target);
+  const int w = cairo_image_surface_get_width(target), h = cairo_image_surface_get_height(target);
+  const std::uint32_t pixel = 0xFF000000u | c.rgb();  // premultiplied ARGB32, opaque
+  for (const Box& b : boxes) {
+    const int x1 = std::clamp(int(b.x1), 0, w), x2 = std::clamp(int(b.x2), 0, w);
+    const int y1 = std::clamp(int(b.y1), 0, h), y2 = std::clamp(int(b.y2), 0, h);
+    for (int y = y1; y < y2; ++y)
+      std::fill_n(reinterpret_cast<std::uint32_t*>(data + std::ptrdiff_t(y) * stride) + x1, x2 - x1,
+                  pixel);
+  }
+  cairo_surface_mark_dirty(target);
+}
+
 // Adds a box to the path.
 void add_box(cairo_t* cr, const Box& b) {
   cairo_rectangle(cr, b.x1, b.y1, b.width(), b.height());
@@ -116,11 +137,10 @@ bool add_parts(cairo_t* cr, const Box& b, std::span<const Box> regions) {
 }
 
 // Boxes to fill in one colour, cut at whole pixels into those that cover whole pixels and
-// the thin ones along sub-pixel edges. Cairo fills a set of boxes on whole pixels as plain
-// memory fills, but rasterises with coverage, at a cost that grows with the area the set
-// spans, as soon as one box is not; so the boxes on whole pixels go in one fill and each
-// thin one in its own. Cutting at whole pixels puts every pixel in one box only, so each
-// gets the very coverage it would get from the uncut box.
+// the thin ones along sub-pixel edges. Boxes on whole pixels are plain memory fills; Cairo
+// rasterises a set of boxes with coverage, at a cost that grows with the area the set spans,
+// as soon as one box is not, so each thin one goes in a fill of its own. Cutting at whole pixels
+// puts every pixel in one box only, so each gets the very coverage it would get from the uncut box.
 class Pieces {
  public:
   void add(const Box& b) {
@@ -137,11 +157,8 @@ class Pieces {
   // Fills what was added in `c` and forgets it.
   void fill(cairo_t* cr, Color c) {
     set_colour(cr, c);
-    if (!whole_.empty()) {
-      for (const Box& b : whole_) add_box(cr, b);
-      cairo_fill(cr);
-      whole_.clear();
-    }
+    fill_whole(cr, whole_, c);
+    whole_.clear();
     for (const Box& b : partial_) {
       if (std::floor(b.y1) == b.y1 && std::floor(b.y2) == b.y2) {
         // A column within one pixel on whole rows: every pixel in it has the same coverage,
@@ -434,11 +451,7 @@ struct Renderer::Impl {
     // The regions are whole pixels and do not overlap, so each shape can be drawn in all of
     // them at once, cut to them by geometry rather than by a clip, in drawing order.
     cairo_new_path(c);
-    for (const Box& r : regions) cairo_rectangle(c, r.x1, r.y1, r.width(), r.height());
-    set_colour(c, canvas.background());
-    cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
-    cairo_fill(c);
-    cairo_set_operator(c, CAIRO_OPERATOR_OVER);
+    fill_whole(c, regions, canvas.background());
     const std::vector<Shape>& shapes = canvas.shapes();
     for (const Shape& s : shapes) {
       if (!finite(s.box)) continue;
