@@ -158,6 +158,14 @@ class FirstFrameWatch {
     return rgb;
   }
 
+  // Close enough for a screen of 5 or 6 bits a channel.
+  static bool near(std::uint32_t a, std::uint32_t b) {
+    for (int shift = 0; shift < 24; shift += 8) {
+      if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 8) return false;
+    }
+    return true;
+  }
+
   void watch(bool windowed) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) return;
@@ -173,7 +181,7 @@ class FirstFrameWatch {
       if (image) {
         const std::uint32_t pixel = rgb_of(image, XGetPixel(image, 0, 0));
         XDestroyImage(image);
-        if (pixel == sky) {
+        if (near(pixel, sky)) {
           seen_ns_ = at;
           break;
         }

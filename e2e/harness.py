@@ -174,13 +174,13 @@ def bands(rows, max_gap=1):
 class XServer:
     """An Xvfb of its own, on a display number it picks itself."""
 
-    def __init__(self, width, height, workdir):
-        self.width, self.height = width, height
+    def __init__(self, width, height, workdir, depth=24):
+        self.width, self.height, self.depth = width, height, depth
         self.workdir = workdir
         read_end, write_end = os.pipe()
-        self.log = open(os.path.join(workdir, "xvfb-%dx%d.log" % (width, height)), "wb")
+        self.log = open(os.path.join(workdir, "xvfb-%dx%dx%d.log" % (width, height, depth)), "wb")
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % (width, height),
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx%d" % (width, height, depth),
              "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=self.log, stderr=subprocess.STDOUT)
         os.close(write_end)
@@ -197,7 +197,7 @@ class XServer:
             raise RuntimeError("Xvfb did not start (see %s)" % self.log.name)
         self.display = ":" + number.strip().decode()
         self.env = dict(os.environ, DISPLAY=self.display)
-        print("X server %s at %dx%d" % (self.display, width, height), flush=True)
+        print("X server %s at %dx%dx%d" % (self.display, width, height, depth), flush=True)
 
     def stop(self):
         if self.process.poll() is None:
@@ -272,12 +272,13 @@ class Game:
                 raise Failure("%s did not happen within %.1f s" % (what, timeout))
             time.sleep(interval)
 
-    def wait_ready(self, timeout=30):
-        """Waits for the title screen: sky blue at the screen's corners and mid-edges."""
+    def wait_ready(self, timeout=30, tolerance=0):
+        """Waits for the title screen: sky blue at the screen's corners and mid-edges (within
+        tolerance in each channel, for screens that cannot show it exactly)."""
         W, H = self.W, self.H
         points = [(5, 5), (W - 6, 5), (5, H - 6), (W - 6, H - 6), (W // 2, 5), (5, H // 2)]
-        self.wait_for("the title screen", lambda s: all(s.at(x, y) == SKY for x, y in points), timeout,
-                      interval=0.1)
+        self.wait_for("the title screen", lambda s: all(close_to(s.at(x, y), SKY, tolerance) for x, y in points),
+                      timeout, interval=0.1)
         self.window = self.find_window()
         # Without a window manager, keys go where the pointer is; give the window the focus.
         subprocess.run(["xdotool", "windowfocus", str(self.window)], env=self.x.env, capture_output=True)
@@ -379,8 +380,8 @@ class Tools:
         self.last_screen = None
         self.grabbers = {}  # DISPLAY -> the X helper serving screenshots there
 
-    def xserver(self, width, height):
-        server = XServer(width, height, self.workdir)
+    def xserver(self, width, height, depth=24):
+        server = XServer(width, height, self.workdir, depth)
         self.servers.append(server)
         return server
 
@@ -432,16 +433,31 @@ class Tools:
         print("  (screenshot kept: %s)" % path, flush=True)
         return path
 
+    def stop_xserver(self, xserver):
+        """Stops one X server, and the games and the screenshot helper on it: the next server
+        may well get its display number."""
+        for game in [g for g in self.running if g.x is xserver]:
+            game.stop()
+        grabber = self.grabbers.pop(xserver.display, None)
+        if grabber:
+            self._stop_grabber(grabber)
+        xserver.stop()
+        self.servers.remove(xserver)
+
+    @staticmethod
+    def _stop_grabber(grabber):
+        if grabber.poll() is None:
+            grabber.stdin.close()
+            try:
+                grabber.wait(5)
+            except subprocess.TimeoutExpired:
+                terminate(grabber)
+
     def cleanup(self):
         for game in list(self.running):
             game.stop()
-        for server in self.grabbers.values():
-            if server.poll() is None:
-                server.stdin.close()
-                try:
-                    server.wait(5)
-                except subprocess.TimeoutExpired:
-                    terminate(server)
+        for grabber in self.grabbers.values():
+            self._stop_grabber(grabber)
         self.grabbers = {}
         for server in self.servers:
             server.stop()

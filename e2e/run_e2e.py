@@ -4,7 +4,7 @@ driven by key presses and watched through screenshots and the sound SDL writes t
 
     python3 e2e/run_e2e.py --game build/debug/quillop --probe build/debug/tests/e2e/quillop_x11_probe GROUP...
 
-Groups: intro waiting play sound window close faults no_display small_screen winner options
+Groups: intro waiting play sound window close faults no_display small_screen depths winner options
 fullscreen_key (or: all). Each group starts its own X server and game, and ends both however it
 ends. CTest runs one group a test (ctest -L e2e). Screenshots of failures are kept in the work folder the run prints.
 """
@@ -902,6 +902,59 @@ def free_display():
     raise RuntimeError("no free display number")
 
 
+def group_depths(tools):
+    """Screens of every true-colour depth Xvfb offers (15, 16, 24 and 30 bits) show the game,
+    full-screen and in the window; an 8-bit colour-map screen, which it cannot paint, is refused
+    in one line with status 1."""
+    for depth in (15, 16, 24, 30):
+        # Five or six bits a channel cannot show the sky or the pipes exactly; white, black,
+        # yellow and red they can.
+        tolerance = 8 if depth < 24 else 0
+        x = tools.xserver(1024, 600, depth)
+        game = Game(tools, x, name="depth-%d" % depth)
+        game.wait_ready(tolerance=tolerance)
+        W, H = game.W, game.H
+        shot = game.screen()
+        title = shot.bbox(WHITE, (0, 0, W, H // 2 - 95))
+        check(title is not None and abs(centre(title)[0] - W // 2) <= 6,
+              "depth %d: the title screen, sky blue with the white title centred (ink %s)" % (depth, title))
+        shot = to_waiting(game)
+        for name, colour, x1 in [("bird 1", YELLOW, 200), ("bird 2", RED, 300)]:
+            box = shot.bbox(colour, (x1 - 10, H // 2 - 35, x1 + 50, H // 2 + 35))
+            check(box is not None and abs(box[0] - x1) <= 2 and abs(box[2] - (x1 + 40)) <= 2,
+                  "depth %d: %s in its place (found %s)" % (depth, name, box))
+
+        game.key("Escape")
+        game.wait_for("a window smaller than the screen after Escape",
+                      lambda s: game.geometry()["width"] < W, 10, interval=0.1, shot=lambda: None)
+
+        def scaled_scene(s):
+            gm = game.geometry()
+            fit = min(gm["width"] / W, gm["height"] / H)
+            bird = (gm["x"] + round(220 * fit), gm["y"] + round(H // 2 * fit))
+            corners = [(gm["x"] + 3, gm["y"] + 3), (gm["x"] + gm["width"] - 4, gm["y"] + gm["height"] - 4)]
+            return (s.at(*bird) == YELLOW and
+                    all(close_to(s.at(px, py), SKY, tolerance + 2) for px, py in corners))
+
+        shot = game.wait_for("depth %d: the scene scaled into the window" % depth, scaled_scene, 5, interval=0.1)
+        tools.keep(shot, "depth-%d-windowed" % depth)
+        check(True, "depth %d: the scene scaled into the window, bird 1 yellow, sky at its corners" % depth)
+        tools.stop_xserver(x)
+
+    x = tools.xserver(1024, 600, 8)
+    process = subprocess.Popen([tools.game], env=dict(x.env, SDL_AUDIODRIVER="dummy"), stdin=subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    try:
+        _, err = process.communicate(timeout=10)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        _, err = process.communicate()
+        raise Failure("depth 8: still running after 10 s instead of saying it cannot draw (stderr %r)" % err)
+    check(process.returncode == 1 and err.startswith("quillop: cannot draw on this screen")
+          and err.count("\n") == 1,
+          "depth 8: status 1 and one line on stderr (status %d, %r)" % (process.returncode, err))
+
+
 def group_small_screen(tools):
     """A 1024x600 screen plays the same game."""
     x = tools.xserver(1024, 600)
@@ -1024,6 +1077,7 @@ GROUPS = {
     "faults": group_faults,
     "no_display": group_no_display,
     "small_screen": group_small_screen,
+    "depths": group_depths,
     "winner": group_winner,
     "options": group_options,
     "fullscreen_key": group_fullscreen_key,

@@ -36,6 +36,19 @@ int shift_of(unsigned long mask) {
   return shift;
 }
 
+// One colour channel of a pixel, as 8 bits whatever its width: 5 and 6 bits on 15- and
+// 16-bit screens, 10 on 30-bit ones.
+struct Channel {
+  explicit Channel(unsigned long mask) : mask(mask), shift(shift_of(mask)), top(mask >> shift) {}
+  unsigned char of(unsigned long pixel) const {
+    if (!top) return 0;
+    return static_cast<unsigned char>((((pixel & mask) >> shift) * 255 + top / 2) / top);
+  }
+  unsigned long mask;
+  int shift;
+  unsigned long top;  // the channel's largest value
+};
+
 int grab(Display* display, int x, int y, int w, int h) {
   const Window root = DefaultRootWindow(display);
   XImage* image = XGetImage(display, root, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h),
@@ -44,8 +57,7 @@ int grab(Display* display, int x, int y, int w, int h) {
     std::fprintf(stderr, "x11_probe: cannot read %dx%d+%d+%d from the screen\n", w, h, x, y);
     return 1;
   }
-  const int rs = shift_of(image->red_mask), gs = shift_of(image->green_mask),
-            bs = shift_of(image->blue_mask);
+  const Channel red(image->red_mask), green(image->green_mask), blue(image->blue_mask);
   const bool direct = image->bits_per_pixel == 32 && image->byte_order == LSBFirst &&
                       std::endian::native == std::endian::little;
   std::vector<unsigned char> rgb(static_cast<std::size_t>(w) * h * 3);
@@ -57,9 +69,9 @@ int grab(Display* display, int x, int y, int w, int h) {
           direct ? reinterpret_cast<const std::uint32_t*>(
                        image->data + static_cast<std::ptrdiff_t>(row) * image->bytes_per_line)[col]
                  : XGetPixel(image, col, row);
-      rgb[i++] = static_cast<unsigned char>((p & image->red_mask) >> rs);
-      rgb[i++] = static_cast<unsigned char>((p & image->green_mask) >> gs);
-      rgb[i++] = static_cast<unsigned char>((p & image->blue_mask) >> bs);
+      rgb[i++] = red.of(p);
+      rgb[i++] = green.of(p);
+      rgb[i++] = blue.of(p);
     }
   }
   XDestroyImage(image);

@@ -23,6 +23,7 @@
 #ifdef QUILLOP_X11_PRESENTER
 #include "platform/x11/x11_event_wait.h"
 #include "platform/x11/x11_presenter.h"
+#include "platform/x11/x11_visual.h"
 #endif
 
 namespace quillop {
@@ -111,6 +112,13 @@ class Locked {
   SDL_Surface* s_;
   bool ok_;
 };
+
+// Whether SDL can paint into, and convert to, pixels of this format: any that it knows as
+// red, green and blue, not a colour map's indices.
+[[maybe_unused]] bool paintable(Uint32 format) {
+  return format != SDL_PIXELFORMAT_UNKNOWN && !SDL_ISPIXELFORMAT_INDEXED(format) &&
+         SDL_BITSPERPIXEL(format) >= 15;
+}
 
 PixelView view_of(SDL_Surface* surface) {
   return {static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch};
@@ -394,6 +402,21 @@ struct SdlWindow::Impl {
     scaled.reset();
   }
 
+  // The game's window, borderless over the whole screen (how the first frame shows, before
+  // full-screen), not shown yet.
+  bool create_window(std::string* problem) {
+    window = SDL_CreateWindow("QUILLOP", screen_x, screen_y, screen_width, screen_height,
+                              SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
+    if (!window) {
+      if (problem) *problem = std::string("cannot create the game's window: ") + SDL_GetError();
+      return false;
+    }
+    set_window_icon(window);
+    // Keys are keys here, not text: no input method should take them.
+    SDL_StopTextInput();
+    return true;
+  }
+
   // Full-screen asked for before the window was first shown waits until the first frame is
   // on screen: without a window manager to answer, SDL waits up to 100 ms over the switch,
   // and the title should not wait with it.
@@ -406,10 +429,6 @@ struct SdlWindow::Impl {
 };
 
 std::unique_ptr<SdlWindow> SdlWindow::open(std::string* problem) {
-  // Draw into plain shared memory rather than through an OpenGL texture: the game changes
-  // a few small regions a frame, which X copies for next to nothing, while the texture path
-  // re-uploads the whole screen every frame (and, without a GPU, renders it in software).
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // Only a real desktop will do (see os::video_drivers); SDL_VIDEODRIVER in the environment
   // still picks any driver.
   const std::string drivers = os::video_drivers();
@@ -420,6 +439,13 @@ std::unique_ptr<SdlWindow> SdlWindow::open(std::string* problem) {
       *problem = std::string("cannot open a display: ") + SDL_GetError() + os::display_context();
     return nullptr;
   }
+  const bool x11 = std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0;
+  // On X11, draw into plain shared memory rather than through an OpenGL texture: the game
+  // changes a few small regions a frame, which X copies for next to nothing, while the
+  // texture path re-uploads the whole screen every frame (without a GPU, in software; 22 ms
+  // of CPU a tick against 0.9 ms, measured). Other drivers keep SDL's choice: Wayland's, for
+  // one, has no plain framebuffer.
+  if (x11) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   auto impl = std::make_unique<Impl>();
   SDL_DisplayMode mode{};
   if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
@@ -432,25 +458,34 @@ std::unique_ptr<SdlWindow> SdlWindow::open(std::string* problem) {
   SDL_GetDisplayBounds(0, &bounds);
   impl->screen_x = bounds.x;
   impl->screen_y = bounds.y;
-  // Borderless over the whole screen: that is how the first frame shows, before full-screen.
-  impl->window = SDL_CreateWindow("QUILLOP", bounds.x, bounds.y, mode.w, mode.h,
-                                  SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
-  if (!impl->window) {
-    if (problem) *problem = std::string("cannot create the game's window: ") + SDL_GetError();
-    return nullptr;
-  }
-  set_window_icon(impl->window);
-  // Keys are keys here, not text: no input method should take them.
-  SDL_StopTextInput();
+  if (!impl->create_window(problem)) return nullptr;
 #ifdef QUILLOP_X11_PRESENTER
+  // SDL paints only windows whose pixels it has a format for: not those of a 30-bit screen's
+  // own visual, say. A 32-bit visual of the same screen takes the game's pixels as they are,
+  // and the X server shows them at the screen's depth.
+  if (x11 && !paintable(SDL_GetWindowPixelFormat(impl->window))) {
+    if (const unsigned long visual = x11_paintable_visual(impl->window)) {
+      SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, std::to_string(visual).c_str());
+      SDL_DestroyWindow(impl->window);
+      impl->window = nullptr;
+      if (!impl->create_window(problem)) return nullptr;
+    }
+  }
   // QUILLOP_X11=0 leaves the window wholly to SDL, for comparing the two.
-  const char* x11 = std::getenv("QUILLOP_X11");
-  if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0 &&
-      !(x11 && std::strcmp(x11, "0") == 0)) {
+  const char* presenter = std::getenv("QUILLOP_X11");
+  if (x11 && !(presenter && std::strcmp(presenter, "0") == 0)) {
     impl->x11 = X11Presenter::open(impl->window);
     impl->x11_wait = X11EventWait::open(impl->window);
   }
+  if (!impl->x11)
 #endif
+  {
+    // A window nothing can be drawn on would stay black while the game went on unseen.
+    if (!SDL_GetWindowSurface(impl->window)) {
+      if (problem) *problem = std::string("cannot draw on this screen: ") + SDL_GetError();
+      return nullptr;
+    }
+  }
   return std::unique_ptr<SdlWindow>(new SdlWindow(std::move(impl)));
 }
 
