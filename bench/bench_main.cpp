@@ -79,11 +79,14 @@ BENCHMARK(AutopilotDecision)->UseManualTime();
 
 // A game on the headless platform with the real renderer painting into a 1920x1080 raster.
 struct PaintedGame {
-  HeadlessGame run{kWidth, kHeight};
-  Renderer renderer{run.canvas()};
-  Raster raster{kWidth, kHeight};
+  explicit PaintedGame(int width = kWidth, int height = kHeight)
+      : run(width, height), raster(width, height) {
+    renderer.repaint_all(raster.view());
+  }
 
-  PaintedGame() { renderer.repaint_all(raster.view()); }
+  HeadlessGame run;
+  Renderer renderer{run.canvas()};
+  Raster raster;
 };
 
 // (b) Repainting one Running tick's damage. Every iteration plays one more tick (untimed)
@@ -130,24 +133,25 @@ void RepaintTickDamageAtTickRate(benchmark::State& state) {
 BENCHMARK(RepaintTickDamageAtTickRate)->UseManualTime()->Iterations(250);
 
 // What a tick repaints against what truly changes on the screen: the first 540 Running ticks
-// of a game, as in the scene run, each frame compared pixel by pixel with the one before.
-// Times the repaint; counts the pixels repainted and the pixels that differ.
+// of a game, as in the scene run, each frame compared pixel by pixel with the one before, on
+// a screen of the arguments' size. Counts the pixels repainted and the pixels that differ.
 void RepaintedVersusChanged(benchmark::State& state) {
+  const int width = int(state.range(0)), height = int(state.range(1));
   double repainted = 0, changed = 0, ticks = 0;
   for (auto _ : state) {
-    PaintedGame scene;
-    Raster before(kWidth, kHeight);
+    PaintedGame scene(width, height);
+    Raster before(width, height);
     double time = 0;
     for (int tick = 0; tick < 540; ++tick) {
       const PixelView now = scene.raster.view(), then = before.view();
-      for (int y = 0; y < kHeight; ++y) std::copy_n(&now.at(0, y), kWidth, &then.at(0, y));
+      for (int y = 0; y < height; ++y) std::copy_n(&now.at(0, y), width, &then.at(0, y));
       scene.run.between_ticks();
       scene.run.tick();
       const auto start = Clock::now();
       repainted += area(scene.renderer.repaint(now));
       time += seconds_since(start);
-      for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x)
+      for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
           changed += (now.at(x, y) ^ then.at(x, y)) & 0xFFFFFF ? 1 : 0;
       }
       ++ticks;
@@ -158,7 +162,11 @@ void RepaintedVersusChanged(benchmark::State& state) {
   state.counters["px_changed_per_tick"] = changed / ticks;
   state.counters["repainted_per_changed"] = repainted / std::max(1.0, changed);
 }
-BENCHMARK(RepaintedVersusChanged)->UseManualTime()->Iterations(1);
+BENCHMARK(RepaintedVersusChanged)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Args({1920, 1080})
+    ->Args({3840, 2160});
 
 // Plays a game on to a typical mid-game scene: birds, two pipe pairs, the score.
 void play_on(PaintedGame& scene, int ticks) {
