@@ -203,6 +203,43 @@ TEST(RenderShapes, RectanglesLookAsIfDrawnPlainlyWhereverDamaged) {
   EXPECT_LE(largest_difference(scene.raster, drawn_plainly(scene.canvas)), 2);  // and the oval's
 }
 
+// On a screen lower than the opening a pipe's rectangle is clamped to no height at the
+// screen's edge; neither it nor any other shape without area may leave a line behind.
+TEST(RenderShapes, ShapesWithNoAreaDrawNothing) {
+  struct Case {
+    const char* what;
+    ShapeKind kind;
+    Box box;
+  };
+  const Case cases[] = {
+      {"pipe clamped at the top", ShapeKind::rectangle, {100.37, 0, 160.37, 0}},
+      {"pipe clamped at the bottom", ShapeKind::rectangle, {100.37, 300, 160.37, 300}},
+      {"no height mid-surface", ShapeKind::rectangle, {20, 150.5, 380, 150.5}},
+      {"no width", ShapeKind::rectangle, {200.25, 10, 200.25, 290}},
+      {"flat oval", ShapeKind::oval, {30, 100.5, 70, 100.5}},
+      {"oval of no width", ShapeKind::oval, {250, 40, 250, 90}},
+      {"a point", ShapeKind::rectangle, {300, 200, 300, 200}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scene scene;
+    const ShapeId id = c.kind == ShapeKind::oval
+                           ? scene.canvas.create_oval(c.box, palette::green)
+                           : scene.canvas.create_rectangle(c.box, palette::green);
+    scene.paint();
+    scene.canvas.move(id, 3.5, 0);  // its damage repainted too
+    scene.paint();
+    scene.renderer.repaint_all(scene.raster.view());
+    int painted = 0;
+    for (int y = 0; y < scene.raster.height(); ++y) {
+      for (int x = 0; x < scene.raster.width(); ++x)
+        painted += scene.raster.rgb(x, y) != palette::skyblue.rgb();
+    }
+    EXPECT_EQ(painted, 0);
+    EXPECT_EQ(largest_difference(scene.raster, drawn_plainly(scene.canvas)), 0);
+  }
+}
+
 TEST(RenderShapes, KeepsABoundedNumberOfPreDrawnOvals) {
   OvalImages ovals;
   const OvalImages::Placed first = ovals.find({10.5, 10.25, 50.5, 60.25}, palette::yellow);

@@ -94,6 +94,12 @@ std::vector<Box> merge_damage(const std::vector<Box>& damage, int width, int hei
   return regions;
 }
 
+// An oval or rectangle flat in either direction (a pipe clamped to nothing at a screen's
+// edge) covers no pixel, so it draws nothing, its outline neither. Texts are drawn as they are.
+bool has_area(const Shape& s) {
+  return s.kind == ShapeKind::text || !s.box.empty();
+}
+
 void set_colour(cairo_t* cr, Color c) {
   cairo_set_source_rgb(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0);
 }
@@ -202,18 +208,11 @@ class Pieces {
 // stroked in black (1 pixel wide, since the path is built in unscaled device space).
 void draw_plainly(cairo_t* cr, const Shape& s) {
   const Box& b = s.box;
+  if (!has_area(s)) return;
   if (s.kind == ShapeKind::rectangle) {
     cairo_rectangle(cr, b.x1, b.y1, b.width(), b.height());
   } else {
     const double rx = b.width() / 2, ry = b.height() / 2;
-    if (rx <= 0 || ry <= 0) {
-      // A flat oval is only its outline; scaling by zero would break the context.
-      cairo_move_to(cr, b.x1, b.y1);
-      cairo_line_to(cr, b.x2, b.y2);
-      set_colour(cr, palette::black);
-      cairo_stroke(cr);
-      return;
-    }
     cairo_save(cr);
     cairo_translate(cr, b.x1 + rx, b.y1 + ry);
     cairo_scale(cr, rx, ry);
@@ -393,7 +392,7 @@ OvalImages::Placed OvalImages::find(const Box& box, Color fill) {
 }
 
 void draw_shape_plainly(PixelView into, const Shape& shape) {
-  if (shape.kind == ShapeKind::text || !finite(shape.box)) return;
+  if (shape.kind == ShapeKind::text || !finite(shape.box) || !has_area(shape)) return;
   cairo_surface_t* s = surface_for(into);
   if (!s) return;
   cairo_t* cr = cairo_create(s);
@@ -454,7 +453,7 @@ struct Renderer::Impl {
     fill_whole(c, regions, canvas.background());
     const std::vector<Shape>& shapes = canvas.shapes();
     for (const Shape& s : shapes) {
-      if (!finite(s.box)) continue;
+      if (!finite(s.box) || !has_area(s)) continue;
       touched.clear();
       for (const Box& r : regions) {
         if (s.extent.intersects(r)) touched.push_back(r);
