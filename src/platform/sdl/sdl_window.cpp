@@ -459,6 +459,10 @@ std::unique_ptr<SdlWindow> SdlWindow::open(std::string* problem) {
   impl->screen_x = bounds.x;
   impl->screen_y = bounds.y;
   if (!impl->create_window(problem)) return nullptr;
+  // Controllers are looked for here, which takes about a millisecond, rather than once the
+  // loop runs, where it would hold up the first timers; those plugged in already arrive as
+  // the loop's first events.
+  impl->controllers.start();
 #ifdef QUILLOP_X11_PRESENTER
   // SDL paints only windows whose pixels it has a format for: not those of a 30-bit screen's
   // own visual, say. A 32-bit visual of the same screen takes the game's pixels as they are,
@@ -546,9 +550,6 @@ void SdlWindow::run() {
   w.running = true;
   w.present();
   w.apply_pending_fullscreen();
-  // Controllers are looked for once the first frame is up, which they would only hold up;
-  // those plugged in already arrive as events straight away.
-  w.controllers.start();
   while (w.running) {
     SDL_Event event;
     if (w.wait(&event)) w.handle(event);
