@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/system/system_devices.h"
+#include "support/no_new_threads.h"
 #include "support/virtual_platform.h"
 
 namespace quillop {
@@ -89,6 +91,30 @@ TEST(DeathEffects, AFailingToneEndsItsJingleAndNothingElse) {
   EXPECT_EQ(rig.tones.played(), (std::vector<std::pair<int, int>>{{800, 70}, {600, 70}}));
   rig.hover_ticks(5);
   EXPECT_TRUE(rig.game->p2_alive);
+}
+
+// The real launcher where the system has no thread to give (a process or thread limit
+// reached): each death's jingle is skipped, and nothing else of the game notices.
+TEST(DeathEffects, AJingleThatCannotStartIsSkippedAndPlayGoesOn) {
+  SystemThreads threads;
+  testing::NoNewThreads none;
+  if (!none.available()) GTEST_SKIP() << "threads cannot be kept from starting here";
+  Rig rig(1920, 1080, &threads);
+  rig.start();
+  rig.canvas().move(rig.game->bird1, 0, 1000);
+  ASSERT_NO_THROW(rig.ticks(1));
+  EXPECT_FALSE(rig.game->p1_alive);
+  EXPECT_EQ(flashes(rig.canvas()), 1u);
+  const double y = rig.canvas().coords(rig.game->bird2)->y1;
+  rig.window.press("Up");
+  rig.ticks(2);
+  EXPECT_LT(rig.canvas().coords(rig.game->bird2)->y1, y) << "bird 2 still flies";
+
+  rig.canvas().move(rig.game->bird2, 0, 1000);
+  ASSERT_NO_THROW(rig.ticks(2));
+  EXPECT_TRUE(rig.game->game_over_shown);
+  EXPECT_EQ(rig.window.pending_timers_of(Hovra2Player::TICK_MS), 1u);
+  EXPECT_TRUE(rig.tones.played().empty());
 }
 
 }  // namespace

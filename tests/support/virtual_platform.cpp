@@ -66,9 +66,10 @@ int ScriptedRandom::uniform_int(int lo, int hi) {
   return v;
 }
 
-Rig::Rig(int width, int height)
+Rig::Rig(int width, int height, ThreadLauncher* launcher)
     : window(width, height),
-      game(std::make_unique<Hovra2Player>(window, Devices{tones, threads, random})) {}
+      game(std::make_unique<Hovra2Player>(
+          window, Devices{tones, launcher ? *launcher : threads, random})) {}
 
 void Rig::start() {
   window.press("a");

@@ -102,7 +102,8 @@ class ScriptedRandom final : public RandomSource {
 
 // The real controller on the virtual platform.
 struct Rig {
-  explicit Rig(int width = 1920, int height = 1080);
+  // The game's threads come from `launcher` when one is given, else from `threads` below.
+  explicit Rig(int width = 1920, int height = 1080, ThreadLauncher* launcher = nullptr);
 
   VirtualWindow window;
   RecordingTones tones;

@@ -13,7 +13,7 @@ class ToneGenerator {
 };
 
 // Starts work on a thread of its own that nobody waits for and that does not keep the
-// program alive.
+// program alive. Never throws: work that cannot get a thread is dropped, unrun.
 class ThreadLauncher {
  public:
   virtual ~ThreadLauncher() = default;

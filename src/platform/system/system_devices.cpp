@@ -1,11 +1,19 @@
 #include "platform/system/system_devices.h"
 
+#include <new>
+#include <system_error>
 #include <thread>
 
 namespace quillop {
 
 void SystemThreads::start_detached(std::function<void()> work) {
-  std::thread(std::move(work)).detach();
+  try {
+    std::thread(std::move(work)).detach();
+  } catch (const std::system_error&) {
+    // No thread to be had (a process or thread limit reached): the work is dropped.
+  } catch (const std::bad_alloc&) {
+    // Nor the memory to hand the work over: dropped too.
+  }
 }
 
 SystemRandom::SystemRandom() {

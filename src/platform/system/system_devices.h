@@ -6,7 +6,9 @@
 
 namespace quillop {
 
-// Detached std::threads.
+// Detached std::threads. Work the system will not give a thread to (a process or thread
+// limit reached, no memory for its stack) is dropped without a word: for the game, a jingle
+// that is not heard, as any other that fails.
 class SystemThreads final : public ThreadLauncher {
  public:
   void start_detached(std::function<void()> work) override;
