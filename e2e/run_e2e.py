@@ -490,6 +490,15 @@ def group_sound(tools):
     double_peaks = jingles(double, "two deaths at once", 1)
     check(abs(single_peaks[0] - single_peaks[1]) <= 0.05 * single_peaks[0],
           "single jingles are equally loud (peaks %s)" % single_peaks)
+    # Each tone starts at the very sample where the one before it ends: a jingle alone is one
+    # unbroken stretch of sound, 460 ms to the sample (a square wave is never zero while it
+    # sounds). A busy machine may leave the jingle's thread too late for a seam now and then,
+    # so one of the two will do; none may be shorter, which would mean tones over each other.
+    stretches = [(b - a, single[a:b].count(0)) for a, b in bursts(single)]
+    exact = 460 * RATE // 1000
+    check(all(n >= exact for n, _ in stretches) and any(n == exact and not z for n, z in stretches),
+          "one death at a time: the five tones join without a gap into %d samples (heard %s: "
+          "samples, silent ones among them)" % (exact, stretches))
     ratio = double_peaks[0] / single_peaks[0]
     check(1.8 <= ratio <= 2.2, "two jingles at once are two voices summed: twice as loud (peak %d vs %d)"
           % (double_peaks[0], single_peaks[0]))

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/audio/tone_mixer.h"
@@ -65,6 +66,62 @@ TEST_F(SdlTonesOnDisk, TwoThreadsPlayAtOnceAndAreHeard) {
   // Where the two tones overlap they cancel out half of the time, but however the threads
   // were scheduled, one of them sounded alone for 50 ms.
   EXPECT_GE(loud, ToneMixer::frames_for(45)) << "of " << samples.size() << " samples written";
+}
+
+// A jingle's tones played one after another on one thread, as a death plays them, sound as
+// one unbroken stretch of 460 ms; two jingles at once sound together. On a busy machine the
+// jingle's thread may now and then come back too late to join a tone to the last (and leave
+// a block of silence); a tone never starts before the last has ended.
+TEST_F(SdlTonesOnDisk, AJinglesTonesFollowEachOtherWithoutAGap) {
+  SdlTones& tones = SdlTones::shared();
+  ASSERT_TRUE(tones.open()) << tones.problem();
+  const auto jingle = [&tones] {
+    for (const auto& [hertz, ms] :
+         {std::pair{800, 70}, {600, 70}, {450, 70}, {300, 100}, {200, 150}})
+      EXPECT_TRUE(tones.play_tone(hertz, ms));
+  };
+  // Each waiter went a little before its tone's end: the device plays the rest meanwhile.
+  const auto played_out = [] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); };
+  std::vector<std::size_t> ends;
+  for (int i = 0; i < 3; ++i) {
+    std::thread(jingle).join();
+    played_out();
+    ends.push_back(written().size());
+  }
+  std::thread first(jingle), second(jingle);
+  first.join();
+  second.join();
+  played_out();
+  tones.close();
+  const auto samples = written();
+  ends.push_back(samples.size());
+
+  struct Stretch {
+    std::ptrdiff_t length, silent_frames;
+    int peak;
+  };
+  std::vector<Stretch> heard;
+  for (std::size_t i = 0, from = 0; i < ends.size(); from = ends[i++]) {
+    const auto begin = samples.begin() + std::ptrdiff_t(from);
+    const auto end = samples.begin() + std::ptrdiff_t(ends[i]);
+    const auto first_sound = std::find_if(begin, end, [](std::int16_t v) { return v != 0; });
+    const auto after_sound =
+        std::find_if(std::make_reverse_iterator(end), std::make_reverse_iterator(first_sound),
+                     [](std::int16_t v) { return v != 0; })
+            .base();
+    ASSERT_LT(first_sound, after_sound) << "jingle " << i << " heard";
+    heard.push_back({after_sound - first_sound, std::count(first_sound, after_sound, 0),
+                     std::abs(int{*std::max_element(first_sound, after_sound)})});
+  }
+  int joined = 0;
+  for (std::size_t i = 0; i + 1 < heard.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_GE(heard[i].length, ToneMixer::frames_for(460)) << "no tone over the last";
+    joined += heard[i].length == ToneMixer::frames_for(460) && heard[i].silent_frames == 0;
+  }
+  EXPECT_GE(joined, 1) << "of 3 jingles, none sounded as one unbroken stretch";
+  EXPECT_GE(heard.back().length, ToneMixer::frames_for(460));
+  EXPECT_EQ(heard.back().peak, 2 * ToneMixer::kAmplitude) << "the two added up";
 }
 
 TEST_F(SdlTonesOnDisk, ClosingEndsTonesStillPlaying) {

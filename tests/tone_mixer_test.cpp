@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace quillop {
@@ -91,21 +93,102 @@ TEST_F(TonesStarted, VoicesAtOnceAddUpWithoutOverflow) {
   }
 }
 
-TEST_F(TonesStarted, WaiterWakesWhenItsToneHasBeenMixed) {
-  const ToneMixer::Voice shorter = mixer.add(800, 10);
-  const ToneMixer::Voice longer = mixer.add(600, 30);
-  std::atomic<bool> shorter_ended = false, longer_ended = false;
-  std::thread waiting_short([&] { shorter_ended = mixer.wait(shorter); });
-  std::thread waiting_long([&] { longer_ended = mixer.wait(longer); });
+// Mixed as a sound device asks for it: in blocks of `block` frames.
+std::vector<std::int16_t> mixed_in_blocks(ToneMixer& mixer, std::int64_t frames, int block) {
+  std::vector<std::int16_t> out;
+  while (std::int64_t(out.size()) < frames) {
+    const auto part = mixed(mixer, block);
+    out.insert(out.end(), part.begin(), part.end());
+  }
+  out.resize(std::size_t(frames));
+  return out;
+}
 
-  mixed(mixer, ToneMixer::frames_for(10));
-  waiting_short.join();
-  EXPECT_TRUE(shorter_ended);
-  mixed(mixer, ToneMixer::frames_for(20) - 1);
-  EXPECT_FALSE(longer_ended) << "a frame is still to play";
-  mixed(mixer, 1);
-  waiting_long.join();
-  EXPECT_TRUE(longer_ended);
+const std::vector<std::pair<int, int>> kJingle{
+    {800, 70}, {600, 70}, {450, 70}, {300, 100}, {200, 150}};
+
+// Adds the jingle's tones, each to start where the one before ends.
+void add_jingle(ToneMixer& mixer) {
+  ToneMixer::Voice last = ToneMixer::kNoVoice;
+  for (const auto& [hertz, ms] : kJingle) last = mixer.add(hertz, ms, last);
+}
+
+// A tone that follows another starts at the frame where that one ends: the five tones of a
+// jingle sound as one unbroken stretch of 460 ms, each at its frequency for its length,
+// however the device cuts the sound into blocks.
+TEST_F(TonesStarted, FollowingTonesJoinWithoutAGap) {
+  for (int block : {512, 441, 4096}) {
+    SCOPED_TRACE(block);
+    mixed(mixer, 100);  // the device has been playing for a while
+    add_jingle(mixer);
+    const auto out = mixed_in_blocks(mixer, ToneMixer::frames_for(600), block);
+    const auto first_silent = std::find(out.begin(), out.end(), 0) - out.begin();
+    EXPECT_EQ(first_silent, ToneMixer::frames_for(460));
+    EXPECT_EQ(peak({out.begin() + first_silent, out.end()}), 0);
+
+    std::int64_t from = 0;
+    for (const auto& [hertz, ms] : kJingle) {
+      SCOPED_TRACE(hertz);
+      const std::int64_t to = from + ToneMixer::frames_for(ms);
+      // Every half period of the square wave is a run of one sign; a seam in the middle of a
+      // tone or at the wrong frame would break the count.
+      int sign_changes = 0;
+      for (std::int64_t i = from + 1; i < to; ++i) sign_changes += (out[i - 1] < 0) != (out[i] < 0);
+      EXPECT_NEAR(sign_changes, 2.0 * hertz * ms / 1000, 1);
+      EXPECT_EQ(std::abs(out[std::size_t((from + to) / 2)]), ToneMixer::kAmplitude);
+      from = to;
+    }
+  }
+}
+
+TEST_F(TonesStarted, TwoJinglesAtOnceAreMixedTogether) {
+  add_jingle(mixer);
+  const auto one = mixed_in_blocks(mixer, ToneMixer::frames_for(600), 512);
+  // Two deaths on one tick: both jingles start with the same block, or one a block later.
+  for (int later_by : {0, 512}) {
+    SCOPED_TRACE(later_by);
+    add_jingle(mixer);
+    auto both = mixed(mixer, later_by);
+    add_jingle(mixer);
+    const auto rest = mixed_in_blocks(mixer, ToneMixer::frames_for(600), 512);
+    both.insert(both.end(), rest.begin(), rest.end());
+    for (std::size_t i = 0; i < one.size(); ++i) {
+      const int second = i >= std::size_t(later_by) ? one[i - later_by] : 0;
+      ASSERT_EQ(both[i], one[i] + second) << "frame " << i;
+    }
+  }
+}
+
+// A waiter goes as soon as what is left of its tone fits in the next two blocks, so that it
+// can add the tone that follows before mixing gets there.
+TEST_F(TonesStarted, WaiterGoesWhenItsToneEndsWithinTwoBlocks) {
+  const ToneMixer::Voice first = mixer.add(800, 40);  // 1920 frames
+  std::atomic<bool> released = false, played = false;
+  std::thread waiting([&] {
+    played = mixer.wait(first);
+    released = true;
+  });
+  mixed(mixer, 512);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(released) << "1408 frames are left, more than two blocks";
+  mixed(mixer, 512);
+  waiting.join();  // 896 left
+  EXPECT_TRUE(played);
+
+  mixer.add(600, 1, first);  // as the jingle's thread would, once let go: 48 frames
+  mixed(mixer, 512);
+  const auto out = mixed(mixer, 512);  // the first ends 384 frames in
+  EXPECT_EQ(std::count(out.begin(), out.end(), 0), 512 - 384 - 48) << "no gap at the seam";
+  EXPECT_NE(out[383], 0);
+  EXPECT_NE(out[384], 0);
+  EXPECT_EQ(out[384 + 48], 0);
+
+  // A tone that follows one already mixed to its end starts with the next frame.
+  const ToneMixer::Voice late = mixer.add(800, 10);
+  mixed(mixer, 1000);
+  EXPECT_TRUE(mixer.wait(late));
+  mixer.add(600, 10, late);
+  EXPECT_NE(mixed(mixer, 1)[0], 0);
 }
 
 TEST_F(TonesStarted, ShutdownWakesWaitersWithFailureAndRefusesTones) {

@@ -9,6 +9,7 @@ class ToneGenerator {
  public:
   virtual ~ToneGenerator() = default;
   // Plays one tone and returns once it has ended: true, or false at once if it cannot play.
+  // A tone the same thread plays next follows it without a pause.
   virtual bool play_tone(int hertz, int milliseconds) = 0;
 };
 

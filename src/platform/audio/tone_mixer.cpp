@@ -24,54 +24,74 @@ void ToneMixer::shutdown() {
   ended_.notify_all();
 }
 
-ToneMixer::Voice ToneMixer::add(int hertz, int milliseconds) {
+ToneMixer::Voice ToneMixer::add(int hertz, int milliseconds, Voice after) {
   std::lock_guard lock(mutex_);
   if (!started_) return kNoVoice;
   const Voice voice = next_voice_++;
-  const std::int64_t length = frames_for(milliseconds);
-  // A tone too short to last one frame has ended as soon as it began.
-  if (length > 0) playing_.push_back({voice, std::max(hertz, 0), length});
+  const Playing* before = after == kNoVoice ? nullptr : find(after);
+  const std::int64_t start = before ? before->end() : mixed_;
+  // Even a tone too short to last one frame is kept until mixing passes it: a tone that
+  // follows it starts where it ends.
+  playing_.push_back({voice, std::max(hertz, 0), start, frames_for(milliseconds)});
   return voice;
 }
 
-void ToneMixer::mix(std::int16_t* out, int frames) {
-  bool any_ended = false;
-  {
-    std::lock_guard lock(mutex_);
-    for (int i = 0; i < frames; ++i) {
-      std::int32_t sum = 0;
-      for (Playing& p : playing_) {
-        if (p.done == p.length) continue;
-        // A linear ramp over the first and last few milliseconds, in halves of a frame so
-        // that the first and last frames are as quiet as each other.
-        const std::int64_t fade =
-            std::max<std::int64_t>(1, std::min<std::int64_t>(kFadeFrames, p.length / 2));
-        const std::int64_t ramp = std::min({2 * p.done + 1, 2 * (p.length - p.done) - 1, 2 * fade});
-        const std::int64_t level = kAmplitude * ramp / (2 * fade);
-        if (p.hertz > 0) sum += static_cast<std::int32_t>(2 * p.phase < kRate ? level : -level);
-        p.phase = (p.phase + p.hertz) % kRate;
-        ++p.done;
-      }
-      out[i] = static_cast<std::int16_t>(std::clamp<std::int32_t>(
-          sum, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()));
-    }
-    const auto ended = std::remove_if(playing_.begin(), playing_.end(),
-                                      [](const Playing& p) { return p.done == p.length; });
-    any_ended = ended != playing_.end();
-    playing_.erase(ended, playing_.end());
+void ToneMixer::mix_voice(Playing& p, std::int64_t from, std::vector<std::int32_t>& sums) {
+  const std::int64_t to = from + std::int64_t(sums.size());
+  // A linear ramp over the first and last few milliseconds, in halves of a frame so that
+  // the first and last frames are as quiet as each other.
+  const std::int64_t fade =
+      std::max<std::int64_t>(1, std::min<std::int64_t>(kFadeFrames, p.length / 2));
+  for (std::int64_t t = std::max(p.start, from); t < std::min(p.end(), to); ++t) {
+    const std::int64_t done = t - p.start;
+    const std::int64_t ramp = std::min({2 * done + 1, 2 * (p.length - done) - 1, 2 * fade});
+    const std::int64_t level = kAmplitude * ramp / (2 * fade);
+    if (p.hertz > 0)
+      sums[std::size_t(t - from)] +=
+          static_cast<std::int32_t>(2 * p.phase < kRate ? level : -level);
+    p.phase = (p.phase + p.hertz) % kRate;
   }
-  if (any_ended) ended_.notify_all();
 }
 
-bool ToneMixer::playing(Voice voice) const {
-  return std::any_of(playing_.begin(), playing_.end(),
-                     [voice](const Playing& p) { return p.voice == voice; });
+void ToneMixer::mix(std::int16_t* out, int frames) {
+  bool wake = false;
+  {
+    std::lock_guard lock(mutex_);
+    sums_.assign(std::size_t(std::max(frames, 0)), 0);
+    for (Playing& p : playing_) mix_voice(p, mixed_, sums_);
+    for (int i = 0; i < frames; ++i) {
+      out[i] = static_cast<std::int16_t>(
+          std::clamp<std::int32_t>(sums_[std::size_t(i)], std::numeric_limits<std::int16_t>::min(),
+                                   std::numeric_limits<std::int16_t>::max()));
+    }
+    mixed_ += frames;
+    last_block_ = frames;
+    const auto ended = std::remove_if(playing_.begin(), playing_.end(),
+                                      [this](const Playing& p) { return p.end() <= mixed_; });
+    wake = ended != playing_.end();
+    playing_.erase(ended, playing_.end());
+    for (Playing& p : playing_) {
+      if (p.released || !within_lead(p)) continue;
+      p.released = true;
+      wake = true;
+    }
+  }
+  if (wake) ended_.notify_all();
+}
+
+const ToneMixer::Playing* ToneMixer::find(Voice voice) const {
+  const auto found = std::find_if(playing_.begin(), playing_.end(),
+                                  [voice](const Playing& p) { return p.voice == voice; });
+  return found == playing_.end() ? nullptr : &*found;
 }
 
 bool ToneMixer::wait(Voice voice) {
   std::unique_lock lock(mutex_);
   if (voice == kNoVoice || voice >= next_voice_) return false;
-  ended_.wait(lock, [&] { return !playing(voice); });
+  ended_.wait(lock, [&] {
+    const Playing* p = find(voice);
+    return !p || within_lead(*p);
+  });
   return std::find(dropped_.begin(), dropped_.end(), voice) == dropped_.end();
 }
 

@@ -35,32 +35,48 @@ class ToneMixer {
   // hears that it did not play to its end.
   void shutdown();
 
-  // Starts a tone; kNoVoice if the mixer is shut down. A frequency of 0 or less is a rest
-  // of the same length.
-  Voice add(int hertz, int milliseconds);
+  // Starts a tone: with the next frame mixed, or, when `after` is a voice not yet mixed to
+  // its end, at the very frame where that one ends, so that the two join without a gap.
+  // kNoVoice if the mixer is shut down. A frequency of 0 or less is a rest of the same length.
+  Voice add(int hertz, int milliseconds, Voice after = kNoVoice);
   // Writes the next `frames` frames of the sum of all voices playing (silence if none) and
   // moves them on.
   void mix(std::int16_t* out, int frames);
-  // Blocks until `voice` has been mixed to its end (true) or was dropped (false).
+  // Blocks until what is left of `voice` to mix fits in the next kLeadBlocks calls to mix
+  // (each taken to be as long as the last one), or it has been mixed to its end: true; or
+  // until it was dropped: false. Returning that little early leaves the caller time to add
+  // the voice that follows it, to start where it ends, before mixing gets there.
   bool wait(Voice voice);
+  // A device asks for a block every 10 ms or so; a thread let go two blocks early has at
+  // least one block's time to come back with its next tone, even on a busy machine.
+  static constexpr int kLeadBlocks = 2;
 
  private:
   struct Playing {
     Voice voice;
     int hertz;
-    std::int64_t length;  // in frames
-    std::int64_t done = 0;
+    std::int64_t start;      // the frame it starts at, counted from the first frame ever mixed
+    std::int64_t length;     // in frames
     std::int64_t phase = 0;  // through the current period, in units of 1/kRate of a period
+    bool released = false;   // its waiters may go: it ends within the lead
+    std::int64_t end() const { return start + length; }
   };
 
-  bool playing(Voice voice) const;
+  const Playing* find(Voice voice) const;
+  // Whether what is left of p fits in the lead: its waiters may go.
+  bool within_lead(const Playing& p) const { return p.end() <= mixed_ + kLeadBlocks * last_block_; }
+  // Adds the voice's frames among out's, which start at frame `from`, to `sums`.
+  static void mix_voice(Playing& p, std::int64_t from, std::vector<std::int32_t>& sums);
 
   mutable std::mutex mutex_;
   std::condition_variable ended_;
   bool started_ = false;
   Voice next_voice_ = 1;
   std::vector<Playing> playing_;
-  std::vector<Voice> dropped_;  // voices cut short by shutdown
+  std::vector<Voice> dropped_;      // voices cut short by shutdown
+  std::int64_t mixed_ = 0;          // frames mixed so far
+  std::int64_t last_block_ = 0;     // frames the last call to mix wrote
+  std::vector<std::int32_t> sums_;  // kept for its memory
 };
 
 }  // namespace quillop

@@ -74,7 +74,12 @@ std::string SdlTones::problem() const {
 }
 
 bool SdlTones::play_tone(int hertz, int milliseconds) {
-  return impl_->mixer.wait(impl_->mixer.add(hertz, milliseconds));
+  // The tones a thread plays one after another join without a gap: each starts at the frame
+  // where the thread's last one ends, if that one is still being mixed (its wait returns two
+  // device blocks before its end for this).
+  thread_local ToneMixer::Voice last = ToneMixer::kNoVoice;
+  last = impl_->mixer.add(hertz, milliseconds, last);
+  return impl_->mixer.wait(last);
 }
 
 }  // namespace quillop
