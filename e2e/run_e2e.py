@@ -724,6 +724,21 @@ def group_faults(tools):
           and said[0].endswith("; playing on silently"),
           "with no sound device, one line says so and why: %r" % said)
 
+    # ALSA's own complaints about a device it cannot open stay out of the way of that line.
+    alsa = Game(tools, x, audio=False, env={"SDL_AUDIODRIVER": "alsa", "AUDIODEV": "quillop_no_such_device"},
+                name="no-alsa-device")
+    alsa.wait_ready()
+    deadline = time.monotonic() + 5
+    while "quillop:" not in alsa.stderr_text() and time.monotonic() < deadline:
+        time.sleep(0.05)
+    time.sleep(0.3)
+    err = alsa.stderr_text()
+    check(err.count("\n") == 1 and err.startswith("quillop: no sound: "),
+          "an ALSA device that cannot be opened: stderr is the game's one line (%r)" % err)
+    alsa.stop()
+    game.window = game.find_window()
+    subprocess.run(["xdotool", "windowfocus", str(game.window)], env=x.env, capture_output=True)
+
     normal = measure_fall(game)
     print("  a fall takes %.2f s" % normal, flush=True)
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/audio/tone_mixer.h"
+#include "platform/sdl/alsa_quiet.h"
 
 namespace quillop {
 
@@ -44,8 +45,12 @@ bool SdlTones::open() {
   want.samples = 512;
   want.callback = &Impl::fill;
   want.userdata = impl_;
-  // No changes allowed: SDL converts to whatever the hardware takes.
-  const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+  // No changes allowed: SDL converts to whatever the hardware takes. Where that fails, SDL's
+  // reason is all the player needs to read.
+  const SDL_AudioDeviceID device = [&want] {
+    const AlsaQuiet quiet;
+    return SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+  }();
   if (device == 0) {
     impl_->problem = std::string("no sound: ") + SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
