@@ -26,8 +26,8 @@ int fail(const std::string& problem) {
 std::optional<int> answer(const quillop::Options& options) {
   using quillop::Options;
   switch (options.action) {
-    case Options::Action::help: std::fputs(quillop::help_text().c_str(), stdout); return 0;
-    case Options::Action::version: std::fputs(quillop::version_text().c_str(), stdout); return 0;
+    case Options::Action::help: quillop::os::show_answer(quillop::help_text()); return 0;
+    case Options::Action::version: quillop::os::show_answer(quillop::version_text()); return 0;
     case Options::Action::bad_argument: {
       std::string text = quillop::bad_argument_text(options.bad_argument);
       text.pop_back();  // the report ends the line itself

@@ -46,4 +46,8 @@ std::string display_context();
 // where a player has no console to read it (a game started from the desktop), a message box.
 void report_startup_problem(const std::string& line);
 
+// Shows what the player asked the command line for (the usage, the version): on stdout and,
+// where nobody reads stdout, in a message box.
+void show_answer(const std::string& text);
+
 }  // namespace quillop::os

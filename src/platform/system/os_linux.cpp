@@ -43,6 +43,10 @@ std::string display_context() {
                              : " (DISPLAY is not set)";
 }
 
+void show_answer(const std::string& text) {
+  std::fputs(text.c_str(), stdout);
+}
+
 void report_startup_problem(const std::string& line) {
   std::fprintf(stderr, "%s\n", line.c_str());
 }

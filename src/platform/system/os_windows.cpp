@@ -93,17 +93,25 @@ std::string display_context() {
 
 // Whether anyone reads stderr: a game started from the desktop has no console, while one
 // started from a terminal or a script has its stderr on a console, a file or a pipe.
-static bool stderr_is_read() {
-  const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
-  if (err == nullptr || err == INVALID_HANDLE_VALUE) return false;
-  const DWORD type = GetFileType(err);
+static bool is_read(DWORD which) {
+  const HANDLE handle = GetStdHandle(which);
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return false;
+  const DWORD type = GetFileType(handle);
   return type == FILE_TYPE_CHAR || type == FILE_TYPE_DISK || type == FILE_TYPE_PIPE;
+}
+
+void show_answer(const std::string& text) {
+  std::fputs(text.c_str(), stdout);
+  std::fflush(stdout);
+  if (!is_read(STD_OUTPUT_HANDLE))
+    MessageBoxW(nullptr, wide(text).c_str(), L"QUILLOP", MB_OK | MB_ICONINFORMATION);
 }
 
 void report_startup_problem(const std::string& line) {
   std::fprintf(stderr, "%s\n", line.c_str());
   std::fflush(stderr);
-  if (!stderr_is_read()) MessageBoxW(nullptr, wide(line).c_str(), L"QUILLOP", MB_OK | MB_ICONERROR);
+  if (!is_read(STD_ERROR_HANDLE))
+    MessageBoxW(nullptr, wide(line).c_str(), L"QUILLOP", MB_OK | MB_ICONERROR);
 }
 
 }  // namespace quillop::os
