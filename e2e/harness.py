@@ -225,12 +225,12 @@ class Game:
         self.audio_file = os.path.join(tools.workdir, "%s.raw" % name) if audio else None
         environment = dict(xserver.env)
         if self.audio_file:
-            environment.update(SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=self.audio_file)
+            environment.update(SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=tools.path_for_game(self.audio_file))
         environment.update(env or {})
         self.env = environment
         self.stderr_path = os.path.join(tools.workdir, "%s.stderr" % name)
         self.stderr = open(self.stderr_path, "wb")
-        self.process = subprocess.Popen([tools.game] + list(args), env=environment, stdin=subprocess.DEVNULL,
+        self.process = subprocess.Popen(tools.command() + list(args), env=environment, stdin=subprocess.DEVNULL,
                                         stdout=subprocess.DEVNULL, stderr=self.stderr)
         self.window = None
         tools.running.append(self)
@@ -272,9 +272,10 @@ class Game:
                 raise Failure("%s did not happen within %.1f s" % (what, timeout))
             time.sleep(interval)
 
-    def wait_ready(self, timeout=30, tolerance=0):
+    def wait_ready(self, timeout=None, tolerance=0):
         """Waits for the title screen: sky blue at the screen's corners and mid-edges (within
         tolerance in each channel, for screens that cannot show it exactly)."""
+        timeout = timeout or self.tools.ready_timeout
         W, H = self.W, self.H
         points = [(5, 5), (W - 6, 5), (5, H - 6), (W - 6, H - 6), (W // 2, 5), (5, H // 2)]
         self.wait_for("the title screen", lambda s: all(close_to(s.at(x, y), SKY, tolerance) for x, y in points),
@@ -283,19 +284,25 @@ class Game:
         # Without a window manager, keys go where the pointer is; give the window the focus.
         subprocess.run(["xdotool", "windowfocus", str(self.window)], env=self.x.env, capture_output=True)
 
-    def find_window(self):
-        """The game's top-level window, mapped."""
-        out = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid)],
-                             env=self.x.env, capture_output=True, text=True).stdout.split()
-        if not out:  # no _NET_WM_PID: the biggest mapped child of the root
-            tree = subprocess.run(["xwininfo", "-root", "-children"], env=self.x.env,
-                                  capture_output=True, text=True).stdout
-            out = re.findall(r"^\s+(0x[0-9a-f]+)", tree, re.M)
-            out = [w for w in out if self.geometry(int(w, 16))["viewable"]]
-            out.sort(key=lambda w: -self.geometry(int(w, 16))["width"] * self.geometry(int(w, 16))["height"])
-        if not out:
-            raise Failure("the game's window is not to be found")
-        return int(out[0], 0)
+    def find_window(self, timeout=5):
+        """The game's top-level window, mapped. The screen may show the game's first frame
+        a moment before its window can be found (seen once under Wine, on a busy machine),
+        so this looks again for a few seconds."""
+        deadline = time.monotonic() + timeout
+        while True:
+            out = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid)],
+                                 env=self.x.env, capture_output=True, text=True).stdout.split()
+            if not out:  # no _NET_WM_PID: the biggest mapped child of the root
+                tree = subprocess.run(["xwininfo", "-root", "-children"], env=self.x.env,
+                                      capture_output=True, text=True).stdout
+                out = re.findall(r"^\s+(0x[0-9a-f]+)", tree, re.M)
+                out = [w for w in out if self.geometry(int(w, 16))["viewable"]]
+                out.sort(key=lambda w: -self.geometry(int(w, 16))["width"] * self.geometry(int(w, 16))["height"])
+            if out:
+                return int(out[0], 0)
+            if time.monotonic() > deadline:
+                raise Failure("the game's window is not to be found")
+            time.sleep(0.1)
 
     def icon(self):
         """The window's icon as (width, height, [0xAARRGGBB, ...]) from _NET_WM_ICON; None
@@ -367,11 +374,17 @@ class Game:
 
 
 class Tools:
-    """Where the game, the X helper and the scratch files are; cleans up after itself."""
+    """Where the game, the X helper and the scratch files are; cleans up after itself.
 
-    def __init__(self, game, probe=None, workdir=None):
+    A launcher is a command the game runs under, e.g. ["wine"] for its Windows build. Under
+    Wine the game sees files by Windows paths, and it takes seconds to start."""
+
+    def __init__(self, game, probe=None, workdir=None, launcher=None, ready_timeout=30):
         self.game = os.path.abspath(game)
         self.probe = os.path.abspath(probe) if probe else None
+        self.launcher = list(launcher or [])
+        self.under_wine = bool(self.launcher) and os.path.basename(self.launcher[0]).startswith("wine")
+        self.ready_timeout = ready_timeout
         self.workdir = workdir or tempfile.mkdtemp(prefix="quillop-e2e-")
         os.makedirs(self.workdir, exist_ok=True)
         self.running = []
@@ -379,6 +392,22 @@ class Tools:
         self.kept = 0
         self.last_screen = None
         self.grabbers = {}  # DISPLAY -> the X helper serving screenshots there
+
+    def command(self):
+        """The command line that starts the game."""
+        return self.launcher + [self.game]
+
+    def path_for_game(self, path):
+        """A path of this machine as the game names it: under Wine, on its drive Z:, which
+        is the machine's root."""
+        return "Z:" + os.path.abspath(path).replace("/", "\\") if self.under_wine else path
+
+    def end_wine_session(self):
+        """Ends Wine's processes of this prefix (its server, and the helpers it started on
+        the X server at hand) before that X server goes, so that the next one starts afresh."""
+        if self.under_wine:
+            subprocess.run(["wineserver", "-k"], capture_output=True)
+            subprocess.run(["wineserver", "-w"], capture_output=True, timeout=30)
 
     def xserver(self, width, height, depth=24):
         server = XServer(width, height, self.workdir, depth)
@@ -441,6 +470,7 @@ class Tools:
         grabber = self.grabbers.pop(xserver.display, None)
         if grabber:
             self._stop_grabber(grabber)
+        self.end_wine_session()
         xserver.stop()
         self.servers.remove(xserver)
 
@@ -459,6 +489,7 @@ class Tools:
         for grabber in self.grabbers.values():
             self._stop_grabber(grabber)
         self.grabbers = {}
+        self.end_wine_session()
         for server in self.servers:
             server.stop()
         self.servers = []

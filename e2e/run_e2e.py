@@ -12,6 +12,7 @@ ends. CTest runs one group a test (ctest -L e2e). Screenshots of failures are ke
 import argparse
 import os
 import re
+import shlex
 import shutil
 import subprocess
 import sys
@@ -690,7 +691,7 @@ def group_no_display(tools):
         e = dict(env)
         if display:
             e["DISPLAY"] = display
-        process = subprocess.Popen([tools.game], env=e, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+        process = subprocess.Popen(tools.command(), env=e, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.PIPE, text=True)
         try:
             _, err = process.communicate(timeout=5)
@@ -779,7 +780,7 @@ def run_without_display(tools, args):
     """The program with these arguments and no display to open: (status, stdout, stderr)."""
     env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
     env["SDL_AUDIODRIVER"] = "dummy"
-    process = subprocess.run([tools.game] + args, env=env, stdin=subprocess.DEVNULL, capture_output=True,
+    process = subprocess.run(tools.command() + args, env=env, stdin=subprocess.DEVNULL, capture_output=True,
                              text=True, timeout=10)
     return process.returncode, process.stdout, process.stderr
 
@@ -966,7 +967,7 @@ def group_depths(tools):
         tools.stop_xserver(x)
 
     x = tools.xserver(1024, 600, 8)
-    process = subprocess.Popen([tools.game], env=dict(x.env, SDL_AUDIODRIVER="dummy"), stdin=subprocess.DEVNULL,
+    process = subprocess.Popen(tools.command(), env=dict(x.env, SDL_AUDIODRIVER="dummy"), stdin=subprocess.DEVNULL,
                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     try:
         _, err = process.communicate(timeout=10)
@@ -1065,7 +1066,7 @@ def group_winner(tools):
         # while no pipe lies over it (pipes are drawn over the score line).
         if passed_at is not None and time.monotonic() - passed_at > 0.5:
             line = game.grab(*score_box[:2], score_box[2] - score_box[0], score_box[3] - score_box[1])
-            if line.count(GREEN) == 0:
+            if line.bbox(GREEN) is None:  # a quick look: the gap between two pairs is brief
                 score = line
                 break
         if passed_at is not None and time.monotonic() - passed_at > 4:
@@ -1113,6 +1114,9 @@ def main():
     parser.add_argument("--game", required=True, help="the quillop program")
     parser.add_argument("--probe", help="the quillop_x11_probe helper (faster screenshots, WM close)")
     parser.add_argument("--workdir", help="where screenshots, sound and logs go (default: a new temporary folder)")
+    parser.add_argument("--launcher", help="a command the game runs under, e.g. 'wine' for its Windows build")
+    parser.add_argument("--ready-timeout", type=float, default=30,
+                        help="seconds the game may take to show its title screen (default 30)")
     parser.add_argument("groups", nargs="+", choices=list(GROUPS) + ["all"])
     args = parser.parse_args()
     groups = list(GROUPS) if "all" in args.groups else args.groups
@@ -1123,7 +1127,8 @@ def main():
         workdir = args.workdir and os.path.join(args.workdir, name)
         if workdir and os.path.isdir(workdir):
             shutil.rmtree(workdir)  # only the last run's files are kept
-        tools = Tools(args.game, args.probe, workdir or tempfile.mkdtemp(prefix="quillop-e2e-%s-" % name))
+        tools = Tools(args.game, args.probe, workdir or tempfile.mkdtemp(prefix="quillop-e2e-%s-" % name),
+                      shlex.split(args.launcher or ""), args.ready_timeout)
         print("== %s: %s (files in %s)" % (name, GROUPS[name].__doc__.split("\n")[0], tools.workdir), flush=True)
         started = time.monotonic()
         try:
