@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# Builds the Windows zip and tests it under Wine, each run on a virtual X server of its own:
+# the unit tests' Windows build, then the zip's quillop.exe, unzipped afresh, played end to
+# end by the e2e suite's groups that apply to Windows. The libraries (scripts/windows/deps.sh)
+# and the Wine prefix (scripts/windows/wine-prefix.sh) are made once and cached outside the
+# clone; a run with both cached takes a few minutes.
+#
+#   bash scripts/test-windows.sh
+#
+# Files of the run (test output, screenshots, sound, the game's stderr) stay in
+# build/windows-e2e/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-missing.sh wine wine64 xvfb xdotool x11-utils python3 imagemagick \
+  fonts-liberation2 unzip g++ libx11-dev
+
+# The e2e groups played under Wine: all but one, left out for its reason:
+#   no_display    a Windows desktop is always there; Wine without an X server is no Windows
+groups=(intro waiting play sound window close faults small_screen winner)
+
+timings=()
+stage_started=$SECONDS
+stage() {
+  if [ -n "${stage_name:-}" ]; then timings+=("$(printf '%5d s  %s' $((SECONDS - stage_started)) "$stage_name")"); fi
+  stage_name=$1
+  stage_started=$SECONDS
+  [ -n "$1" ] && printf '\n== %s\n' "$1"
+  return 0
+}
+
+work=build/windows-e2e
+xvfb_pid=""
+cleanup() {
+  if [ -n "${WINEPREFIX:-}" ]; then wineserver -k 2>/dev/null || true; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  if [ -n "${unzipped:-}" ]; then rm -rf "$unzipped"; fi
+}
+trap cleanup EXIT
+
+# Starts Xvfb on a display number it picks itself and exports DISPLAY.
+start_xvfb() {
+  local number_file=$work/xvfb.display
+  : >"$number_file"
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$number_file" >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    if grep -q '^[0-9]' "$number_file"; then
+      export DISPLAY=:$(head -1 "$number_file")
+      return 0
+    fi
+    sleep 0.1
+  done
+  echo "test-windows: Xvfb did not start (see $work/xvfb.log)" >&2
+  return 1
+}
+
+stop_xvfb() {
+  wineserver -k 2>/dev/null || true
+  wineserver -w
+  kill "$xvfb_pid"
+  wait "$xvfb_pid" 2>/dev/null || true
+  xvfb_pid=""
+}
+
+stage "the Windows build and its zip"
+QUILLOP_WERROR=ON bash scripts/build-windows.sh
+libs=$(bash scripts/windows/deps.sh --print-prefix)
+build=build/windows-mingw
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' $build/CMakeCache.txt)
+zip=dist/quillop-$version-windows-x86_64.zip
+
+stage "the Wine prefix and the X helper"
+mkdir -p "$work"
+export WINEPREFIX
+WINEPREFIX=$(bash scripts/windows/wine-prefix.sh | tail -1)
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+echo "Wine prefix $WINEPREFIX"
+g++ -std=c++20 -O2 -o "$work/quillop_x11_probe" e2e/x11_probe.cpp -lX11
+
+stage "the unit tests, under Wine"
+# Laid out as the zip lays out the game: the program beside the DLLs it imports.
+bash scripts/windows/bundle.sh $build/tests/quillop_tests.exe "$libs" "$work/unit" >/dev/null 2>&1
+start_xvfb
+(cd "$work/unit" && wine quillop_tests.exe --gtest_color=no) 2>&1 | tee "$work/unit-tests.log"
+stop_xvfb
+summary=$(grep -E '^\[  (PASSED|FAILED|SKIPPED) +\]' "$work/unit-tests.log" || true)
+unit_passed=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\{0,1\}\..*/\1/p' <<<"$summary")
+unit_skipped=$(sed -n 's/^\[  SKIPPED \] \([0-9]*\) tests\{0,1\},.*/\1/p' <<<"$summary")
+if [ -z "$unit_passed" ] || grep -q '^\[  FAILED  \]' <<<"$summary"; then
+  echo "test-windows: the unit tests failed under Wine (see $work/unit-tests.log)" >&2
+  exit 1
+fi
+
+stage "the zip's game, end to end under Wine"
+unzipped=$(mktemp -d -t quillop-windows.XXXXXX)
+unzip -q "$zip" -d "$unzipped"
+game=$(find "$unzipped" -name quillop.exe -print -quit)
+python3 e2e/run_e2e.py --game "$game" --probe "$work/quillop_x11_probe" --launcher wine \
+  --ready-timeout 120 --workdir "$work/files" "${groups[@]}"
+
+stage ""
+printf '\n== stages\n'
+printf '%s\n' "${timings[@]}"
+echo "windows: $((unit_passed + ${#groups[@]})) passed, 0 failed, ${unit_skipped:-0} skipped"
