@@ -820,9 +820,17 @@ def group_options(tools):
             if time.monotonic() > deadline or not game.alive():
                 raise Failure("no window appeared for --windowed")
             time.sleep(0.1)
+    def windowed_geometry(g):
+        return (g["width"], g["height"]) == (W * 3 // 4, H * 3 // 4) and (g["x"], g["y"]) == (W // 8, H // 8)
+
+    # Wine may map the window a moment before the size it was given while hidden reaches the
+    # X server; the X11 build maps it at that size.
+    settle = time.monotonic() + (3 if tools.under_wine else 0)
     geometry = game.geometry()
-    check((geometry["width"], geometry["height"]) == (W * 3 // 4, H * 3 // 4)
-          and (geometry["x"], geometry["y"]) == (W // 8, H // 8),
+    while not windowed_geometry(geometry) and time.monotonic() < settle:
+        time.sleep(0.1)
+        geometry = game.geometry()
+    check(windowed_geometry(geometry),
           "--windowed: a window of 3/4 of the screen in the middle of it (%s)" % geometry)
 
     def title_in_window(_):
@@ -841,6 +849,19 @@ def group_options(tools):
     biggest = re.search(r"maximum size: (\d+) by (\d+)", hints)
     check(not biggest or int(biggest.group(1)) > geometry["width"], "--windowed: the window may be resized")
 
+    if tools.under_wine:
+        # Windows hands the window's icon to the desktop at its own sizes and names the window's
+        # class after the program; what Wine makes of them for X is Wine's.
+        print("  (under Wine the window's icon and class are Wine's: not checked)", flush=True)
+    else:
+        check_icon_and_class(game, x)
+
+    game.close_window()
+    check(game.process.wait(5) == 0, "--windowed: closing the window ends the game with status 0")
+
+
+def check_icon_and_class(game, x):
+    """The window's icon, as a Linux desktop shows it, and its class, as the launcher names it."""
     icon = game.icon()
     check(icon is not None and icon[0] == icon[1] >= 48, "the window has a square icon (%s)"
           % (icon[:2] if icon else None,))
@@ -861,9 +882,6 @@ def group_options(tools):
         startup_class = re.search(r"^StartupWMClass=(.*)$", f.read(), re.M).group(1)
     check('"%s"' % startup_class in wm_class,
           "the window's class %s is the launcher's StartupWMClass %r" % (wm_class.strip(), startup_class))
-
-    game.close_window()
-    check(game.process.wait(5) == 0, "--windowed: closing the window ends the game with status 0")
 
 
 def group_fullscreen_key(tools):

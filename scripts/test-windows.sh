@@ -15,9 +15,11 @@ cd "$(dirname "$0")/.."
 bash scripts/install-missing.sh wine wine64 xvfb xdotool x11-utils python3 imagemagick \
   fonts-liberation2 unzip g++ libx11-dev
 
-# The e2e groups played under Wine: all but one, left out for its reason:
-#   no_display    a Windows desktop is always there; Wine without an X server is no Windows
-groups=(intro waiting play sound window close faults small_screen winner)
+# The e2e groups played under Wine: all but two, each left out for its reason:
+#   no_display  a Windows desktop is always there; Wine without an X server is no Windows
+#   depths      X screens of 8 and 16 bits are an X11 matter: Windows desktops are true colour,
+#               and how Wine maps them onto such an X screen is Wine's
+groups=(intro waiting play sound window close faults small_screen winner options fullscreen_key)
 
 timings=()
 stage_started=$SECONDS
