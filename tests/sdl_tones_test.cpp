@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -34,6 +35,15 @@ class SdlTonesOnDisk : public testing::Test {
   ~SdlTonesOnDisk() override {
     SdlTones::shared().close();
     std::remove(file_.c_str());
+  }
+
+  // How many samples the driver has written so far. Taken from the file's size: on Windows
+  // SDL keeps the file open for writing and shared with no one, so it cannot be read until
+  // the device closes.
+  std::size_t written_so_far() const {
+    std::error_code error;
+    const auto bytes = std::filesystem::file_size(file_, error);
+    return error ? 0 : std::size_t(bytes) / 2;
   }
 
   std::vector<std::int16_t> written() const {
@@ -86,7 +96,7 @@ TEST_F(SdlTonesOnDisk, AJinglesTonesFollowEachOtherWithoutAGap) {
   for (int i = 0; i < 3; ++i) {
     std::thread(jingle).join();
     played_out();
-    ends.push_back(written().size());
+    ends.push_back(written_so_far());
   }
   std::thread first(jingle), second(jingle);
   first.join();
