@@ -281,8 +281,16 @@ class Game:
         self.wait_for("the title screen", lambda s: all(close_to(s.at(x, y), SKY, tolerance) for x, y in points),
                       timeout, interval=0.1)
         self.window = self.find_window()
-        # Without a window manager, keys go where the pointer is; give the window the focus.
+        self.focus()
+
+    def focus(self):
+        """Gives the game's window the keyboard: without a window manager, keys go where the
+        pointer is. Under Wine the window must also be Windows' foreground window, which a
+        click makes it, as on a Windows desktop; the game takes no notice of the mouse."""
         subprocess.run(["xdotool", "windowfocus", str(self.window)], env=self.x.env, capture_output=True)
+        if self.tools.under_wine:
+            subprocess.run(["xdotool", "mousemove", "--window", str(self.window), "5", "5", "click", "1"],
+                           env=self.x.env, capture_output=True)
 
     def find_window(self, timeout=5):
         """The game's top-level window, mapped. The screen may show the game's first frame

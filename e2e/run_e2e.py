@@ -738,7 +738,7 @@ def group_faults(tools):
           "an ALSA device that cannot be opened: stderr is the game's one line (%r)" % err)
     alsa.stop()
     game.window = game.find_window()
-    subprocess.run(["xdotool", "windowfocus", str(game.window)], env=x.env, capture_output=True)
+    game.focus()
 
     normal = measure_fall(game)
     print("  a fall takes %.2f s" % normal, flush=True)

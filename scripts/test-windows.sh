@@ -76,7 +76,7 @@ stage "the Wine prefix and the X helper"
 mkdir -p "$work"
 export WINEPREFIX
 WINEPREFIX=$(bash scripts/windows/wine-prefix.sh | tail -1)
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" FONTCONFIG_FILE=$WINEPREFIX/no-machine-fonts.conf
 echo "Wine prefix $WINEPREFIX"
 g++ -std=c++20 -O2 -o "$work/quillop_x11_probe" e2e/x11_probe.cpp -lX11
 

@@ -5,6 +5,9 @@
 #
 #   bash scripts/windows/wine-prefix.sh
 #
+# Run Wine in it with WINEPREFIX set to that path and FONTCONFIG_FILE to
+# <prefix>/no-machine-fonts.conf (see below).
+#
 # A real Windows has Arial; Wine has not. In this prefix only, Arial is Liberation Sans, the
 # metric-compatible face the game falls back to on Linux, so that the game's font check
 # passes and the texts are set as they are there. Nothing of this goes into the zip.
@@ -22,6 +25,11 @@ if [ -f "$prefix/.quillop-ready" ]; then
 fi
 
 export WINEPREFIX=$prefix WINEARCH=win64
+# Wine offers a program the machine's own fonts as well, through fontconfig; a Windows
+# machine has none of them, and Pango fails to describe some (DejaVu's condensed and light
+# faces), complaining on stderr. Whoever runs Wine in this prefix points FONTCONFIG_FILE at
+# this empty configuration, so that the fonts are Windows' and the ones installed below.
+fontconfig=$prefix/no-machine-fonts.conf
 # No prompts to install Mono or Gecko: nothing here needs .NET or a browser engine.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY
@@ -30,6 +38,9 @@ started=$SECONDS
 rm -rf "$prefix"
 mkdir -p "$(dirname "$prefix")"
 say "making $prefix"
+mkdir -p "$prefix"
+printf '<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "fonts.dtd">\n<fontconfig/>\n' >"$fontconfig"
+export FONTCONFIG_FILE=$fontconfig
 # With 64-bit Wine only, wineboot says it misses the 32-bit rundll32; nothing here needs it.
 wineboot --init >/dev/null 2>&1 || true
 wineserver -w
