@@ -34,7 +34,11 @@ stage() {
 work=build/windows-e2e
 xvfb_pid=""
 cleanup() {
-  if [ -n "${WINEPREFIX:-}" ]; then wineserver -k 2>/dev/null || true; fi
+  if [ -n "${run_prefix:-}" ]; then
+    wineserver -k 2>/dev/null || true
+    wineserver -w 2>/dev/null || true
+    rm -rf "$run_prefix"
+  fi
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
   if [ -n "${unzipped:-}" ]; then rm -rf "$unzipped"; fi
 }
@@ -74,10 +78,14 @@ zip=dist/quillop-$version-windows-x86_64.zip
 
 stage "the Wine prefix and the X helper"
 mkdir -p "$work"
-export WINEPREFIX
-WINEPREFIX=$(bash scripts/windows/wine-prefix.sh | tail -1)
+template=$(bash scripts/windows/wine-prefix.sh | tail -1)
+# A copy of the cached prefix for this run alone: whatever Wine writes into its registry goes
+# with the copy.
+run_prefix=$(mktemp -d -t quillop-wine.XXXXXX)
+cp -a "$template/." "$run_prefix/"
+export WINEPREFIX=$run_prefix
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" FONTCONFIG_FILE=$WINEPREFIX/no-machine-fonts.conf
-echo "Wine prefix $WINEPREFIX"
+echo "Wine prefix $WINEPREFIX, a copy of $template"
 g++ -std=c++20 -O2 -o "$work/quillop_x11_probe" e2e/x11_probe.cpp -lX11
 
 stage "the unit tests, under Wine"

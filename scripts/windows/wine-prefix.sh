@@ -5,8 +5,10 @@
 #
 #   bash scripts/windows/wine-prefix.sh
 #
-# Run Wine in it with WINEPREFIX set to that path and FONTCONFIG_FILE to
-# <prefix>/no-machine-fonts.conf (see below).
+# It is a template: run Wine in a copy of it, with WINEPREFIX set to the copy and
+# FONTCONFIG_FILE to <copy>/no-machine-fonts.conf (see below). Wine writes into the prefix it
+# runs in (one run without that variable registers every font of the machine there for good),
+# so a run in the template itself would change what every later test sees.
 #
 # A real Windows has Arial; Wine has not. In this prefix only, Arial is Liberation Sans, the
 # metric-compatible face the game falls back to on Linux, so that the game's font check
