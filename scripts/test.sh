@@ -2,9 +2,20 @@
 # Installs what is missing, builds everything and runs the whole test suite: the unit
 # tests, the real program under a virtual X server, the installed files, the Debian package
 # installed, played and removed again, and the unit tests again under
-# AddressSanitizer + UndefinedBehaviorSanitizer and ThreadSanitizer.
+# AddressSanitizer + UndefinedBehaviorSanitizer and ThreadSanitizer, and last the Windows
+# build under Wine (scripts/test-windows.sh).
+#
+#   bash scripts/test.sh               all of it, as CI runs it
+#   bash scripts/test.sh --linux-only  without the Windows build
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+windows=true
+case "${1:-}" in
+  "") ;;
+  --linux-only) windows=false ;;
+  *) echo "test: unknown argument '$1' (usage: bash scripts/test.sh [--linux-only])" >&2; exit 2 ;;
+esac
 bash scripts/setup.sh --test
 
 jobs=$(nproc)
@@ -40,3 +51,8 @@ step "ThreadSanitizer"
 cmake --preset tsan -DQUILLOP_WERROR=ON >/dev/null
 cmake --build --preset tsan -j "$jobs" --target quillop_tests
 TSAN_OPTIONS=halt_on_error=1 ctest --preset tsan -L unit -j "$jobs"
+
+if $windows; then
+  step "the Windows build, under Wine"
+  bash scripts/test-windows.sh
+fi
