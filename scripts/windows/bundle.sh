@@ -54,21 +54,13 @@ while [ ${#queue[@]} -gt 0 ]; do
   done < <(imports "$file")
 done
 
-# The libraries' own licence texts, LGPL ones included, and the game's.
+# The libraries' own licence texts, LGPL ones included (the MinGW runtime's among them), and
+# the game's. GoogleTest is built beside them for the tests only and is not shipped.
 if [ -d "$prefix/share/licenses" ]; then
   cp -r "$prefix/share/licenses/." "$out/licenses/"
+  rm -rf "$out/licenses/googletest"
 fi
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 for f in LICENSE THIRD-PARTY-NOTICES.md; do
-  [ -f "$root/$f" ] && cp "$root/$f" "$out/"
+  if [ -f "$root/$f" ]; then cp "$root/$f" "$out/"; fi
 done
-# MinGW-w64's runtime, where a DLL of it is bundled.
-if ls "$out" | grep -qi '^libwinpthread'; then
-  mkdir -p "$out/licenses/mingw-w64-winpthreads"
-  cp /usr/share/doc/mingw-w64-common/copyright "$out/licenses/mingw-w64-winpthreads/" 2>/dev/null ||
-    cp /usr/share/doc/gcc-mingw-w64-base/copyright "$out/licenses/mingw-w64-winpthreads/" 2>/dev/null || true
-fi
-if ls "$out" | grep -qiE '^lib(stdc\+\+|gcc_s)'; then
-  mkdir -p "$out/licenses/gcc-runtime"
-  cp /usr/share/doc/gcc-mingw-w64-base/copyright "$out/licenses/gcc-runtime/" 2>/dev/null || true
-fi
