@@ -132,6 +132,32 @@ void RepaintTickDamageAtTickRate(benchmark::State& state) {
 }
 BENCHMARK(RepaintTickDamageAtTickRate)->UseManualTime()->Iterations(250);
 
+// (b'') The same, each region painted into pixels of its own, packed one after another (as
+// the full-screen window on X11 sends them); the first argument sleeps a tick between.
+void RepaintTickDamagePacked(benchmark::State& state) {
+  PaintedGame scene;
+  std::vector<std::uint32_t> packed(std::size_t(kWidth) * kHeight);
+  const bool paced = state.range(0) != 0;
+  double pixels = 0;
+  for (auto _ : state) {
+    if (paced) std::this_thread::sleep_for(std::chrono::milliseconds(Hovra2Player::TICK_MS));
+    scene.run.between_ticks();
+    scene.run.tick();
+    const auto start = Clock::now();
+    std::size_t used = 0;
+    for (const Box& r : scene.renderer.take_regions()) {
+      const int w = int(r.width()), h = int(r.height());
+      scene.renderer.paint_region(r, {packed.data() + used, w, h, w * 4});
+      used += std::size_t(w) * std::size_t(h);
+      pixels += double(w) * h;
+    }
+    state.SetIterationTime(seconds_since(start));
+  }
+  state.counters["px_per_tick"] = benchmark::Counter(pixels, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(RepaintTickDamagePacked)->UseManualTime()->Arg(0);
+BENCHMARK(RepaintTickDamagePacked)->UseManualTime()->Arg(1)->Iterations(250);
+
 // What a tick repaints against what truly changes on the screen: the first 540 Running ticks
 // of a game, as in the scene run, each frame compared pixel by pixel with the one before, on
 // a screen of the arguments' size. Counts the pixels repainted and the pixels that differ.

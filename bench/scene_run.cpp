@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -66,11 +67,15 @@ std::vector<std::string> stat_fields(const std::string& pid) {
   return fields;
 }
 
-// User plus system CPU seconds of a process so far; negative if it cannot be read.
+// User plus system CPU seconds of a process ("self" or a pid) so far, from its CPU-time
+// clock (to the nanosecond; /proc counts in 10-ms clock ticks, which moves a run's figure by
+// a few hundredths of a millisecond per tick); negative if it cannot be read.
 double cpu_seconds(const std::string& pid) {
-  const auto f = stat_fields(pid);
-  if (f.size() < 13) return -1;
-  return double(std::stoll(f[11]) + std::stoll(f[12])) / double(sysconf(_SC_CLK_TCK));
+  clockid_t clock = CLOCK_PROCESS_CPUTIME_ID;
+  if (pid != "self" && clock_getcpuclockid(pid_t(std::stol(pid)), &clock) != 0) return -1;
+  timespec t{};
+  if (clock_gettime(clock, &t) != 0) return -1;
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
 // When this process started, as CLOCK_REALTIME nanoseconds: what the launcher said, else
@@ -101,9 +106,12 @@ Threads threads_now() {
       if (line.rfind("voluntary_ctxt_switches:", 0) != 0) continue;
       (main ? t.main_sleeps : t.other_sleeps) += std::stol(line.substr(line.find(':') + 1));
     }
-    const double cpu = cpu_seconds("self/task/" + task.path().filename().string());
-    (main ? t.main_cpu : t.other_cpu) += std::max(0.0, cpu);
   }
+  // Called on the main thread: its own clock, and the rest of the process's.
+  timespec own{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &own);
+  t.main_cpu = double(own.tv_sec) + double(own.tv_nsec) / 1e9;
+  t.other_cpu = std::max(0.0, cpu_seconds("self") - t.main_cpu);
   return t;
 }
 

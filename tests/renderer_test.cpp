@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/cairo/oval_images.h"
+#include "platform/cairo/text_images.h"
 
 namespace quillop {
 namespace {
@@ -203,6 +204,53 @@ TEST(RenderShapes, RectanglesLookAsIfDrawnPlainlyWhereverDamaged) {
   EXPECT_LE(largest_difference(scene.raster, drawn_plainly(scene.canvas)), 2);  // and the oval's
 }
 
+// The renderer composites a rectangle's sub-pixel columns and its pre-drawn ovals in memory;
+// every pixel must come out as Cairo's own compositing makes it, over every background.
+TEST(RenderShapes, CompositesInMemoryExactlyAsCairoDoes) {
+  Raster backgrounds(256, 3);
+  for (int v = 0; v < 256; ++v) {
+    backgrounds.view().at(v, 0) = 0xFF000000u | std::uint32_t(v) << 16 | std::uint32_t(255 - v) << 8;
+    backgrounds.view().at(v, 1) = 0xFF000000u | std::uint32_t(v * 7 % 256) << 16 | std::uint32_t(v);
+    backgrounds.view().at(v, 2) = 0xFF000000u | std::uint32_t(v) * 0x010101u;
+  }
+  const auto expect_same = [&](const Raster& cairo, auto composited) {
+    int differing = 0;
+    for (int y = 0; y < 3; ++y) {
+      for (int x = 0; x < 256; ++x)
+        differing += cairo.rgb(x, y) != (composited(x, y) & 0xFFFFFFu);
+    }
+    EXPECT_EQ(differing, 0);
+  };
+
+  for (Color c : {palette::black, palette::green, palette::yellow, palette::red, palette::white}) {
+    for (double alpha : {0.003, 0.0625, 0.125, 0.25, 0.3, 0.37, 0.5, 0.6, 0.75, 0.8125, 0.99}) {
+      SCOPED_TRACE(testing::Message() << c.rgb() << " at " << alpha);
+      Raster cairo = backgrounds;
+      cairo_over(cairo.view(), c, alpha);
+      const std::uint32_t src = translucent(c, alpha);
+      expect_same(cairo, [&](int x, int y) { return over(src, backgrounds.rgb(x, y) | 0xFF000000u); });
+    }
+  }
+  // Pre-drawn images hold premultiplied pixels of every alpha.
+  for (int alpha = 0; alpha < 256; alpha += 15) {
+    for (std::uint32_t shade : {0u, 1u, 97u, 200u, 255u}) {
+      SCOPED_TRACE(testing::Message() << "image alpha " << alpha << ", shade " << shade);
+      Raster image(256, 3);
+      for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 256; ++x) {
+          const std::uint32_t level = std::uint32_t(alpha) * ((shade + std::uint32_t(x + y)) % 256) / 255;
+          image.view().at(x, y) = std::uint32_t(alpha) << 24 | level << 16 | (std::uint32_t(alpha) - level / 2) << 8 | level / 3;
+        }
+      }
+      Raster cairo = backgrounds;
+      cairo_over(cairo.view(), image.view());
+      expect_same(cairo, [&](int x, int y) {
+        return over(image.view().at(x, y), backgrounds.rgb(x, y) | 0xFF000000u);
+      });
+    }
+  }
+}
+
 // On a screen lower than the opening a pipe's rectangle is clamped to no height at the
 // screen's edge; neither it nor any other shape without area may leave a line behind.
 TEST(RenderShapes, ShapesWithNoAreaDrawNothing) {
@@ -278,8 +326,8 @@ TEST(RenderDamage, RepaintsTheOldAndNewPlaceAndNothingElse) {
 }
 
 // A few ticks of play: pipes sliding under the score line, birds moving, the score changing.
-// Repainting only the damage must give the very pixels a full repaint gives, through regions
-// that do not overlap.
+// Repainting only the damage, in place or region by region apart, must give the very pixels
+// a full repaint gives, through regions that do not overlap.
 TEST(RenderDamage, DamageRepaintsMatchFullRepaints) {
   const int w = 640, h = 360;
   Canvas canvas(w, h, palette::skyblue);
@@ -303,7 +351,23 @@ TEST(RenderDamage, DamageRepaintsMatchFullRepaints) {
     canvas.move(birds[0], 0, tick % 2 ? 3.5 : -6.0);
     canvas.move(birds[1], 0.25, 2.75);
     if (tick % 4 == 0) canvas.set_text(score, "Yellow " + std::to_string(tick) + "   Red 1");
-    const std::vector<Box> regions = renderer.repaint(partial.view());
+    std::vector<Box> regions;
+    if (tick % 2) {
+      regions = renderer.repaint(partial.view());
+    } else {
+      // Every other tick each region goes into pixels of its own, as a window sends them,
+      // and is then put in its place.
+      regions = renderer.take_regions();
+      for (const Box& r : regions) {
+        const int rw = int(r.width()), rh = int(r.height());
+        Raster apart(rw, rh);
+        ASSERT_TRUE(renderer.paint_region(r, apart.view()));
+        for (int y = 0; y < rh; ++y) {
+          for (int x = 0; x < rw; ++x)
+            partial.view().at(int(r.x1) + x, int(r.y1) + y) = apart.view().at(x, y);
+        }
+      }
+    }
     for (std::size_t i = 0; i < regions.size(); ++i) {
       for (std::size_t j = i + 1; j < regions.size(); ++j)
         EXPECT_FALSE(regions[i].intersects(regions[j]));
@@ -350,6 +414,40 @@ TEST(RenderText, LinesAreLeftAlignedInABlockCentredOnTheAnchor) {
   for (const Ink& line : lines) EXPECT_NEAR(line.left, lines[0].left, 1);
   EXPECT_NEAR((all.left + all.right + 1) / 2.0, 200, 2);
   EXPECT_NEAR((all.top + all.bottom + 1) / 2.0, 150, 2);
+}
+
+// Texts are painted from images of their own; over whatever lies beneath, at any place within
+// the pixel, they must come out as their glyphs drawn straight onto the surface.
+TEST(RenderText, PaintsFromItsImageAsItsGlyphsDrawnDirectly) {
+  struct Case {
+    double x, y;
+    const char* words;
+    Font font;
+    Color fill;
+  };
+  const Case cases[] = {
+      {200, 40, "Yellow 12   Red 3", Font{"Arial", 24, true}, palette::white},
+      {190.37, 120.6, "GAME OVER", Font{"Arial", 36, true}, palette::red},
+      {210.5, 230.25, "jolly \xC7\xBA fly\nWW", Font{"Arial", 18, false}, palette::black},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words);
+    Scene scene;
+    // Beneath the text: a pipe at a fraction of a pixel, a bird, the sky.
+    scene.canvas.create_rectangle({170.4, -1, 230.4, 300}, palette::green);
+    scene.canvas.create_oval({240.3, 20.7, 280.3, 250.2}, palette::yellow);
+    const ShapeId text = scene.canvas.create_text(c.x, c.y, c.words, c.font, c.fill);
+    scene.paint();
+    const Shape shape = *scene.canvas.find(text);
+
+    Scene plain;
+    plain.canvas.create_rectangle({170.4, -1, 230.4, 300}, palette::green);
+    plain.canvas.create_oval({240.3, 20.7, 280.3, 250.2}, palette::yellow);
+    plain.paint();
+    TextLayouts layouts;
+    draw_text_plainly(plain.raster.view(), shape, layouts);
+    EXPECT_EQ(largest_difference(scene.raster, plain.raster), 0);
+  }
 }
 
 TEST(RenderText, PaintsOnlyWithinTheExtentItsDamageCovers) {

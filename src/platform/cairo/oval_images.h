@@ -53,6 +53,16 @@ class OvalImages {
   std::uint64_t clock_ = 0;
 };
 
+// Compositing on whole pixels straight in memory, as the renderer does it for the narrow
+// columns along a rectangle's sub-pixel sides and for pre-drawn ovals: premultiplied ARGB32
+// `src` over `dst`; and the premultiplied pixel of `c` at `alpha` (0..1).
+std::uint32_t over(std::uint32_t src, std::uint32_t dst);
+std::uint32_t translucent(Color c, double alpha);
+// Cairo's own compositing of the same, which the above must match pixel for pixel: `from`
+// over `into` (the same size), and `c` at `alpha` over all of `into`.
+void cairo_over(PixelView into, PixelView from);
+void cairo_over(PixelView into, Color c, double alpha);
+
 // Draws an oval or a rectangle into `into` the plain way: its whole path filled, then
 // stroked 1 px wide in black. What the renderer's drawing must match.
 void draw_shape_plainly(PixelView into, const Shape& shape);

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/cairo/oval_images.h"
+#include "platform/cairo/text_images.h"
 #include "platform/cairo/text_layout.h"
 
 namespace quillop {
@@ -104,25 +105,119 @@ void set_colour(cairo_t* cr, Color c) {
   cairo_set_source_rgb(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0);
 }
 
+// The pixels of a context's target, addressed as the context's device space: a region painted
+// into pixels of its own starts at the region's corner (a whole pixel), which is then the
+// target's first pixel.
+class Target {
+ public:
+  explicit Target(cairo_t* cr) : surface_(cairo_get_target(cr)) {
+    cairo_surface_flush(surface_);
+    data_ = cairo_image_surface_get_data(surface_);
+    stride_ = cairo_image_surface_get_stride(surface_);
+    w_ = cairo_image_surface_get_width(surface_);
+    h_ = cairo_image_surface_get_height(surface_);
+    cairo_surface_get_device_offset(surface_, &dx_, &dy_);
+  }
+  ~Target() { cairo_surface_mark_dirty(surface_); }
+  Target(const Target&) = delete;
+  Target& operator=(const Target&) = delete;
+
+  explicit operator bool() const { return data_ != nullptr; }
+  // For every row of b's whole pixels on the target: the row's first pixel and their count.
+  template <typename Row>
+  void rows(const Box& b, Row row) const {
+    const int x1 = std::clamp(int(b.x1 + dx_), 0, w_), x2 = std::clamp(int(b.x2 + dx_), 0, w_);
+    const int y1 = std::clamp(int(b.y1 + dy_), 0, h_), y2 = std::clamp(int(b.y2 + dy_), 0, h_);
+    if (x1 >= x2) return;
+    for (int y = y1; y < y2; ++y)
+      row(reinterpret_cast<std::uint32_t*>(data_ + std::ptrdiff_t(y) * stride_) + x1, x2 - x1,
+          int(y - dy_), int(x1 - dx_));
+  }
+
+ private:
+  cairo_surface_t* surface_;
+  unsigned char* data_;
+  int stride_, w_, h_;
+  double dx_ = 0, dy_ = 0;
+};
+
 // Fills boxes on whole pixels with an opaque colour straight in the target's memory: the very
 // pixels Cairo's fill would write there, without its path, tessellation and compositing
 // for each call, which cost more than the few narrow boxes of a frame themselves.
 void fill_whole(cairo_t* cr, std::span<const Box> boxes, Color c) {
-  cairo_surface_t* target = cairo_get_target(cr);
-  cairo_surface_flush(target);
-  unsigned char* data = cairo_image_surface_get_data(target);
-  if (!data) return;
-  const int stride = cairo_image_surface_get_stride(target);
-  const int w = cairo_image_surface_get_width(target), h = cairo_image_surface_get_height(target);
+  const Target target(cr);
+  if (!target) return;
   const std::uint32_t pixel = 0xFF000000u | c.rgb();  // premultiplied ARGB32, opaque
-  for (const Box& b : boxes) {
-    const int x1 = std::clamp(int(b.x1), 0, w), x2 = std::clamp(int(b.x2), 0, w);
-    const int y1 = std::clamp(int(b.y1), 0, h), y2 = std::clamp(int(b.y2), 0, h);
-    for (int y = y1; y < y2; ++y)
-      std::fill_n(reinterpret_cast<std::uint32_t*>(data + std::ptrdiff_t(y) * stride) + x1, x2 - x1,
-                  pixel);
+  for (const Box& b : boxes)
+    target.rows(b, [pixel](std::uint32_t* p, int n, int, int) { std::fill_n(p, n, pixel); });
+}
+
+}  // namespace
+
+// A premultiplied ARGB32 pixel composited over another, each channel rounded as Cairo's
+// compositor rounds it (x * (255 - alpha) / 255 to the nearest, then added with saturation),
+// so that the result is the very pixel its OVER gives. Two channels at a time, in the halves
+// of 32 bits.
+std::uint32_t over(std::uint32_t src, std::uint32_t dst) {
+  const std::uint32_t alpha = src >> 24;
+  if (alpha == 255) return src;
+  const std::uint32_t keep = 255 - alpha;
+  constexpr std::uint32_t kLow = 0x00FF00FFu, kRound = 0x00800080u;
+  std::uint32_t rb = (dst & kLow) * keep + kRound;
+  rb = ((rb + ((rb >> 8) & kLow)) >> 8) & kLow;
+  std::uint32_t ag = ((dst >> 8) & kLow) * keep + kRound;
+  ag = ((ag + ((ag >> 8) & kLow)) >> 8) & kLow;
+  // Saturating sums, each channel kept in its half with room for its carry.
+  rb += src & kLow;
+  ag += (src >> 8) & kLow;
+  rb |= 0x01000100u - ((rb >> 8) & kLow);
+  ag |= 0x01000100u - ((ag >> 8) & kLow);
+  return (rb & kLow) | (ag & kLow) << 8;
+}
+
+// The premultiplied pixel Cairo makes of a colour at `alpha` for compositing: each channel
+// (times alpha) to 16 bits, rounded, then its top 8 bits.
+std::uint32_t translucent(Color c, double alpha) {
+  const auto to8 = [](double v) { return std::uint32_t(std::uint16_t(v * 65535.0 + 0.5)) >> 8; };
+  return to8(alpha) << 24 | to8(c.r / 255.0 * alpha) << 16 | to8(c.g / 255.0 * alpha) << 8 |
+         to8(c.b / 255.0 * alpha);
+}
+
+namespace {
+
+// Boxes on whole pixels, each covered by `c` at its own alpha (0..1), composited straight in
+// the target's memory: what Cairo's fill of each in that translucent colour gives.
+void blend_whole(cairo_t* cr, std::span<const std::pair<Box, double>> boxes, Color c) {
+  const Target target(cr);
+  if (!target) return;
+  for (const auto& [b, alpha] : boxes) {
+    const std::uint32_t src = translucent(c, std::clamp(alpha, 0.0, 1.0));
+    target.rows(b, [src](std::uint32_t* p, int n, int, int) {
+      for (int i = 0; i < n; ++i) p[i] = over(src, p[i]);
+    });
   }
-  cairo_surface_mark_dirty(target);
+}
+
+// The parts of a pre-drawn image within the boxes (whole pixels), composited over the target
+// where the image's first pixel lies at (left, top): what Cairo's fill with the image as its
+// source, at whole pixels and unfiltered, gives.
+void composite_whole(cairo_t* cr, std::span<const Box> boxes, cairo_surface_t* image, int left,
+                     int top) {
+  const Target target(cr);
+  cairo_surface_flush(image);
+  const unsigned char* data = cairo_image_surface_get_data(image);
+  if (!target || !data) return;
+  const int stride = cairo_image_surface_get_stride(image);
+  const Box within{double(left), double(top), double(left + cairo_image_surface_get_width(image)),
+                   double(top + cairo_image_surface_get_height(image))};
+  for (const Box& b : boxes) {
+    target.rows(b.intersected(within), [&](std::uint32_t* p, int n, int y, int x) {
+      const auto* from =
+          reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(y - top) * stride) +
+          (x - left);
+      for (int i = 0; i < n; ++i) p[i] = over(from[i], p[i]);
+    });
+  }
 }
 
 // Adds a box to the path.
@@ -165,22 +260,21 @@ class Pieces {
     set_colour(cr, c);
     fill_whole(cr, whole_, c);
     whole_.clear();
+    columns_.clear();
     for (const Box& b : partial_) {
       if (std::floor(b.y1) == b.y1 && std::floor(b.y2) == b.y2) {
         // A column within one pixel on whole rows: every pixel in it has the same coverage,
         // so it is filled as whole pixels in the colour made that transparent. (Cairo's
         // rasteriser would take its rows one by one.)
         const double x = std::floor(b.x1);
-        cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, b.width());
-        cairo_rectangle(cr, x, b.y1, 1, b.height());
-        cairo_fill(cr);
-        set_colour(cr, c);
+        columns_.push_back({{x, b.y1, x + 1, b.y2}, b.width()});
         continue;
       }
       add_box(cr, b);
       cairo_fill(cr);
     }
     partial_.clear();
+    blend_whole(cr, columns_, c);
   }
 
  private:
@@ -202,6 +296,7 @@ class Pieces {
     return n;
   }
   std::vector<Box> whole_, partial_;
+  std::vector<std::pair<Box, double>> columns_;
 };
 
 // An oval or rectangle drawn the plain way, its whole geometry: the path filled, then
@@ -289,7 +384,7 @@ void draw_clipped(cairo_t* cr, const std::vector<Box>& regions, Draw draw) {
 
 // `regions`: whole pixels, not overlapping, all touching the shape's extent.
 void draw_shape(cairo_t* cr, const Shape& s, const std::vector<Box>& regions, TextLayouts& texts,
-                OvalImages& ovals, Pieces& pieces) {
+                TextImages& text_images, OvalImages& ovals, Pieces& pieces) {
   switch (s.kind) {
     case ShapeKind::rectangle: draw_rectangle(cr, s, regions, pieces); break;
     case ShapeKind::oval: {
@@ -298,12 +393,20 @@ void draw_shape(cairo_t* cr, const Shape& s, const std::vector<Box>& regions, Te
         draw_clipped(cr, regions, [&] { draw_plainly(cr, s); });
         break;
       }
-      if (!add_parts(cr, image.at, regions)) break;
-      cairo_set_source(cr, image.pattern);
-      cairo_fill(cr);
+      cairo_surface_t* pixels = nullptr;
+      cairo_pattern_get_surface(image.pattern, &pixels);
+      composite_whole(cr, regions, pixels, int(image.at.x1), int(image.at.y1));
       break;
     }
-    case ShapeKind::text: draw_clipped(cr, regions, [&] { texts.draw(cr, s); }); break;
+    case ShapeKind::text: {
+      const TextImages::Placed image = text_images.find(s, texts);
+      if (!image.image) {
+        draw_clipped(cr, regions, [&] { texts.draw(cr, s); });
+        break;
+      }
+      composite_whole(cr, regions, image.image, image.left, image.top);
+      break;
+    }
   }
 }
 
@@ -391,6 +494,31 @@ OvalImages::Placed OvalImages::find(const Box& box, Color fill) {
            top + cairo_image_surface_get_height(hit->image)}};
 }
 
+void cairo_over(PixelView into, PixelView from) {
+  cairo_surface_t* to = surface_for(into);
+  cairo_surface_t* source = surface_for(from);
+  if (to && source) {
+    cairo_t* cr = cairo_create(to);
+    cairo_set_source_surface(cr, source, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(to);
+  }
+  if (source) cairo_surface_destroy(source);
+  if (to) cairo_surface_destroy(to);
+}
+
+void cairo_over(PixelView into, Color c, double alpha) {
+  cairo_surface_t* to = surface_for(into);
+  if (!to) return;
+  cairo_t* cr = cairo_create(to);
+  cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, alpha);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(to);
+  cairo_surface_destroy(to);
+}
+
 void draw_shape_plainly(PixelView into, const Shape& shape) {
   if (shape.kind == ShapeKind::text || !finite(shape.box) || !has_area(shape)) return;
   cairo_surface_t* s = surface_for(into);
@@ -413,6 +541,7 @@ struct Renderer::Impl {
   cairo_t* cr = nullptr;
   PixelView view;
   OvalImages ovals;
+  TextImages text_images;
   // Kept for their memory: the regions a shape touches, the boxes a rectangle is cut into.
   std::vector<Box> touched;
   Pieces pieces;
@@ -447,6 +576,26 @@ struct Renderer::Impl {
   bool paint(PixelView scene, const std::vector<Box>& regions) {
     cairo_t* c = context_for(scene);
     if (!c) return false;
+    const bool ok = draw(c, regions);
+    if (!ok) release();  // a context in error draws nothing more; start afresh next time
+    return ok;
+  }
+
+  // One region into pixels of its own, through a context made for them alone: a frame's
+  // regions go to different places each time.
+  bool paint_apart(const Box& region, PixelView pixels) {
+    cairo_surface_t* s = surface_for(pixels);
+    if (!s) return false;
+    cairo_surface_set_device_offset(s, -region.x1, -region.y1);
+    cairo_t* c = cairo_create(s);
+    cairo_set_line_width(c, 1.0);
+    const bool ok = draw(c, {region});
+    cairo_destroy(c);
+    cairo_surface_destroy(s);
+    return ok;
+  }
+
+  bool draw(cairo_t* c, const std::vector<Box>& regions) {
     // The regions are whole pixels and do not overlap, so each shape can be drawn in all of
     // them at once, cut to them by geometry rather than by a clip, in drawing order.
     cairo_new_path(c);
@@ -458,14 +607,15 @@ struct Renderer::Impl {
       for (const Box& r : regions) {
         if (s.extent.intersects(r)) touched.push_back(r);
       }
-      if (!touched.empty()) draw_shape(c, s, touched, *texts, ovals, pieces);
+      if (!touched.empty()) draw_shape(c, s, touched, *texts, text_images, ovals, pieces);
     }
-    cairo_surface_flush(surface);
-    const bool ok = cairo_status(c) == CAIRO_STATUS_SUCCESS;
-    if (!ok) release();  // a context in error draws nothing more; start afresh next time
+    cairo_surface_flush(cairo_get_target(c));
     if (texts->cached() > 0) texts->forget_gone(shapes);
-    return ok;
+    if (text_images.size() > 0) text_images.forget_gone(shapes);
+    return cairo_status(c) == CAIRO_STATUS_SUCCESS;
   }
+
+  Box whole() const { return {0, 0, double(canvas.width()), double(canvas.height())}; }
 };
 
 Renderer::Renderer(Canvas& canvas) : impl_(std::make_unique<Impl>(canvas)) {
@@ -484,7 +634,18 @@ std::vector<Box> Renderer::repaint(PixelView scene) {
 
 void Renderer::repaint_all(PixelView scene) {
   impl_->canvas.take_damage();
-  impl_->paint(scene, {Box{0, 0, double(impl_->canvas.width()), double(impl_->canvas.height())}});
+  impl_->paint(scene, {impl_->whole()});
+}
+
+std::vector<Box> Renderer::take_regions(bool all) {
+  const std::vector<Box> damage = impl_->canvas.take_damage();
+  if (all) return {impl_->whole()};
+  if (damage.empty()) return {};
+  return merge_damage(damage, impl_->canvas.width(), impl_->canvas.height());
+}
+
+bool Renderer::paint_region(const Box& region, PixelView pixels) {
+  return impl_->paint_apart(region, pixels);
 }
 
 }  // namespace quillop

@@ -26,6 +26,14 @@ class Renderer {
   // Repaints the whole canvas into `scene`, whatever was damaged (damage is taken too).
   void repaint_all(PixelView scene);
 
+  // The same work in two steps, for pixels that do not keep the whole scene: the regions to
+  // repaint (whole pixels, not overlapping; the whole canvas when `all`), the damage taken;
+  // then each region painted into `pixels`, a view of just the region's size whose first
+  // pixel is the region's top left. Painted so, a region has the very pixels that
+  // repaint() gives it in the scene. Whether it could be painted.
+  std::vector<Box> take_regions(bool all = false);
+  bool paint_region(const Box& region, PixelView pixels);
+
   // Shows `scene` in `window`, scaled to fit with its aspect kept, centred, black bars around.
   static void draw_scaled(PixelView scene, PixelView window);
   // Redraws in `window`, which shows the scene scaled as the call above leaves it, only the

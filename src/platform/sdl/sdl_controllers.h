@@ -22,6 +22,8 @@ class SdlControllers {
   // events like any other. False when there is none to be had: the keyboard still plays.
   bool start();
   bool started() const { return started_; }
+  // Whether a controller is plugged in: SDL reads its buttons only when asked for events.
+  bool any() const { return !pads_.empty(); }
 
   // The key an event stands for: "w" for a face button (A, B, X or Y) of bird 1's
   // controller, "Up" for one of bird 2's, "space" for Start and "Escape" for Back on either.

@@ -41,8 +41,10 @@ bool SdlTones::open() {
   want.freq = ToneMixer::kRate;
   want.format = AUDIO_S16SYS;
   want.channels = 1;
-  // About 10 ms a buffer: tones start and end close to when the game asks.
-  want.samples = 512;
+  // About 21 ms a buffer. The device's thread wakes once a buffer even in silence, and each
+  // wake-up costs about as much as mixing one; the only tones are the death jingle's, which
+  // no key waits on, so starting one up to a buffer later is not heard as late.
+  want.samples = 1024;
   want.callback = &Impl::fill;
   want.userdata = impl_;
   // No changes allowed: SDL converts to whatever the hardware takes. Where that fails, SDL's

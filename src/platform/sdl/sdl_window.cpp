@@ -153,6 +153,7 @@ struct SdlWindow::Impl {
 #ifdef QUILLOP_X11_PRESENTER
   std::unique_ptr<X11Presenter> x11;  // the window's pixels straight to the X server
   std::unique_ptr<X11EventWait> x11_wait;
+  Clock::time_point last_look{};  // when SDL was last asked for events
 #endif
   std::function<void(const std::vector<Box>&)> on_present;
 
@@ -182,10 +183,22 @@ struct SdlWindow::Impl {
     const Clock::time_point deadline = timers.next_deadline();
 #ifdef QUILLOP_X11_PRESENTER
     if (x11_wait) {
-      while (SDL_PollEvent(event) == 0) {
-        if (!x11_wait->until(deadline)) return false;
+      // Asking SDL for events goes through all its sources, several system calls each time,
+      // which would nearly always find nothing: it is asked only when the X connection has
+      // brought something, SDL holds events already, a controller's buttons are to be read,
+      // or now and then for a controller plugged in.
+      const Clock::time_point now = Clock::now();
+      if (controllers.any() || x11_wait->queued() ||
+          SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) ||
+          now - last_look >= std::chrono::milliseconds(kControllerLookMs)) {
+        last_look = now;
+        if (SDL_PollEvent(event)) return true;
       }
-      return true;
+      for (;;) {
+        if (!x11_wait->until(deadline)) return false;
+        last_look = Clock::now();
+        if (SDL_PollEvent(event)) return true;
+      }
     }
 #endif
     const auto left = deadline - Clock::now();
@@ -268,6 +281,9 @@ struct SdlWindow::Impl {
   // into the window.
   void present() {
     if (!renderer || (!canvas->has_damage() && !window_stale)) return;
+#ifdef QUILLOP_X11_PRESENTER
+    if (x11 && present_packed()) return;
+#endif
     SDL_Surface* surface = window_surface();  // re-made after a resize
     if (!surface) return;  // nowhere to draw for now; the next exposure repaints all
     // A surface SDL has just made holds nothing of the last frame.
@@ -287,6 +303,40 @@ struct SdlWindow::Impl {
     }
     if (!rects.empty()) update_window(rects);
   }
+
+#ifdef QUILLOP_X11_PRESENTER
+  // Full-screen on X11: each region is painted into shared memory of its own and sent from
+  // there, so that neither the game nor the X server walks the window's far-apart rows
+  // twice a frame. False (nothing done) where the window does not show the scene pixel for
+  // pixel, or no memory could be shared.
+  bool present_packed() {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    if (w != canvas->width() || h != canvas->height()) return false;
+    const std::vector<Box> regions = renderer->take_regions(window_stale);
+    // Images kept for scaling, and whatever the window's own pixels held, fall out of date.
+    drop_images();
+    painted = {};
+    window_stale = true;  // until this frame is out
+    std::vector<SDL_Rect> rects;
+    for (const Box& box : regions) {
+      const SDL_Rect r = pixel_rect(box, w, h);
+      if (r.w > 0 && r.h > 0) rects.push_back(r);
+    }
+    std::vector<std::uint32_t*> pixels(rects.size());
+    if (!x11->pack(rects.data(), int(rects.size()), pixels.data())) return false;
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+      const SDL_Rect& r = rects[i];
+      const Box region{double(r.x), double(r.y), double(r.x + r.w), double(r.y + r.h)};
+      if (!renderer->paint_region(region, {pixels[i], r.w, r.h, r.w * 4})) return false;
+    }
+    window_stale = false;
+    if (rects.empty()) return true;
+    x11->present_packed(rects.data(), int(rects.size()));
+    report(rects);
+    return true;
+  }
+#endif
 
   // Paints the damage into the window's own pixels; returns the regions painted.
   std::vector<Box> paint_direct(SDL_Surface* surface) {
@@ -360,12 +410,15 @@ struct SdlWindow::Impl {
     {
       SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
     }
-    if (on_present) {
-      std::vector<Box> boxes;
-      for (const SDL_Rect& r : rects)
-        boxes.push_back({double(r.x), double(r.y), double(r.x + r.w), double(r.y + r.h)});
-      on_present(boxes);
-    }
+    report(rects);
+  }
+
+  void report(const std::vector<SDL_Rect>& rects) const {
+    if (!on_present) return;
+    std::vector<Box> boxes;
+    for (const SDL_Rect& r : rects)
+      boxes.push_back({double(r.x), double(r.y), double(r.x + r.w), double(r.y + r.h)});
+    on_present(boxes);
   }
 
   // The scene's changed regions scaled into the window; all of it when the window is stale.
@@ -552,8 +605,13 @@ void SdlWindow::run() {
   w.apply_pending_fullscreen();
   while (w.running) {
     SDL_Event event;
-    if (w.wait(&event)) w.handle(event);
-    while (w.running && SDL_PollEvent(&event)) w.handle(event);
+    // Woken by an event, the loop takes all that came; woken by a timer, it goes straight to
+    // it: the wait looked for events as it began, and one more look a tick costs a pass
+    // through all of SDL's event sources for what has nearly always come to nothing.
+    if (w.wait(&event)) {
+      w.handle(event);
+      while (w.running && SDL_PollEvent(&event)) w.handle(event);
+    }
     if (!w.running) break;
     w.timers.fire_due(Clock::now());
     if (!w.running) break;

@@ -20,7 +20,11 @@ std::unique_ptr<X11EventWait> X11EventWait::open(SDL_Window* window) {
   const int timer = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC);
   if (timer < 0) return nullptr;
   return std::unique_ptr<X11EventWait>(
-      new X11EventWait(ConnectionNumber(info.info.x11.display), timer));
+      new X11EventWait(info.info.x11.display, ConnectionNumber(info.info.x11.display), timer));
+}
+
+bool X11EventWait::queued() const {
+  return XEventsQueued(static_cast<Display*>(display_), QueuedAlready) > 0;
 }
 
 X11EventWait::~X11EventWait() {

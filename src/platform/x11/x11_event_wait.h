@@ -23,11 +23,15 @@ class X11EventWait {
   // True as soon as the connection has something to read; false at `deadline`, never before.
   // Call only once SDL has taken every event already read (SDL_PollEvent gave none).
   bool until(Clock::time_point deadline) const;
+  // Whether events have been read from the connection that nobody has taken yet (a reply
+  // awaited by one of SDL's calls brings in the events before it). Makes no system call.
+  bool queued() const;
 
  private:
-  X11EventWait(int fd, int timer) : fd_(fd), timer_(timer) {}
-  int fd_;     // SDL's connection to the X server
-  int timer_;  // a timer file descriptor for the deadline
+  X11EventWait(void* display, int fd, int timer) : display_(display), fd_(fd), timer_(timer) {}
+  void* display_;  // SDL's connection to the X server,
+  int fd_;         // and its file descriptor
+  int timer_;      // a timer file descriptor for the deadline
 };
 
 }  // namespace quillop

@@ -12,9 +12,14 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 
 namespace quillop {
 namespace {
+
+// How much of the shared memory packed frames take turns through (1920x1080 sends some 55 KB
+// a frame, 3840x2160 about twice that).
+constexpr std::size_t kTurnBytes = std::size_t(1) << 20;
 
 // Set by the error handler below while a shared-memory attach is being tried.
 bool attach_refused = false;
@@ -48,11 +53,19 @@ struct X11Presenter::Impl {
   int depth = 0;
   GC gc = nullptr;
   int completion_type = 0;
-  bool awaiting_completion = false;
+  // Frames sent whose completion has not been read yet, oldest first: the bytes of the shared
+  // memory each was sent from.
+  struct Sent {
+    std::size_t begin, end;
+  };
+  std::deque<Sent> in_flight;
+  std::size_t next = 0;  // where the next packed frame's pixels go
 
   XImage* image = nullptr;
   XShmSegmentInfo segment{};
   SDL_Surface* surface = nullptr;
+  std::vector<char*> packed;  // where pack() put each rectangle of the frame
+  std::size_t packed_from = 0;
 
   ~Impl() {
     release_image();
@@ -60,14 +73,25 @@ struct X11Presenter::Impl {
     if (display) XCloseDisplay(display);
   }
 
-  // The server reads the pixels of a put while it carries it out; the next frame must not
-  // be drawn over them before it is done.
-  void await_server() {
-    if (!awaiting_completion) return;
+  // The server reads the pixels of a put while it carries it out; they must not be drawn
+  // over before it is done. Frames complete in the order they were sent.
+  void await_oldest() {
     XEvent event;
     XIfEvent(display, &event, is_completion, reinterpret_cast<XPointer>(&completion_type));
-    awaiting_completion = false;
+    in_flight.pop_front();
   }
+  void await_server() {
+    while (!in_flight.empty()) await_oldest();
+  }
+  // Until no frame still being read lies in these bytes.
+  void await_clear(std::size_t begin, std::size_t end) {
+    std::size_t overlapping = 0;
+    for (std::size_t i = 0; i < in_flight.size(); ++i) {
+      if (in_flight[i].begin < end && begin < in_flight[i].end) overlapping = i + 1;
+    }
+    while (overlapping-- > 0) await_oldest();
+  }
+  void sent(std::size_t begin, std::size_t end) { in_flight.push_back({begin, end}); }
 
   void release_image() {
     if (!image) return;
@@ -172,6 +196,61 @@ SDL_Surface* X11Presenter::surface() {
   return p.surface;
 }
 
+bool X11Presenter::pack(const SDL_Rect* rects, int count, std::uint32_t** pixels) {
+  Impl& p = *impl_;
+  p.packed.clear();
+  int width = 0, height = 0;
+  SDL_GetWindowSize(p.sdl_window, &width, &height);
+  if (!p.surface || p.surface->w != std::max(width, 1) || p.surface->h != std::max(height, 1)) {
+    if (!surface()) return false;
+  }
+  const std::size_t room = std::size_t(p.image->bytes_per_line) * std::size_t(p.image->height);
+  const auto bytes = [](const SDL_Rect& r) {  // each starts on a cache line of its own
+    return (std::size_t(r.w) * std::size_t(r.h) * 4 + 63) / 64 * 64;
+  };
+  std::size_t need = 0;
+  for (int i = 0; i < count; ++i) {
+    if (rects[i].w <= 0 || rects[i].h <= 0) return false;
+    need += bytes(rects[i]);
+  }
+  if (need > room) return false;
+  // Frames take turns through the first stretch of the memory, small enough to stay in the
+  // caches, each after the last: the server has long finished with a stretch by the time it
+  // comes round again, and its completions are read a few frames' worth at a time.
+  const std::size_t stretch = std::min(room, kTurnBytes);
+  const std::size_t begin = p.next + need <= stretch ? p.next : 0;
+  p.await_clear(begin, begin + need);
+  std::size_t at = begin;
+  for (int i = 0; i < count; ++i) {
+    p.packed.push_back(p.segment.shmaddr + at);
+    pixels[i] = reinterpret_cast<std::uint32_t*>(p.packed.back());
+    at += bytes(rects[i]);
+  }
+  p.packed_from = begin;
+  p.next = at;
+  return true;
+}
+
+void X11Presenter::present_packed(const SDL_Rect* rects, int count) {
+  Impl& p = *impl_;
+  if (!p.image || count == 0 || std::size_t(count) != p.packed.size()) return;
+  for (int i = 0; i < count; ++i) {
+    const SDL_Rect& r = rects[i];
+    // The window's image, described as just this rectangle's pixels: the server takes a
+    // shared image by its segment, the offset of its data there and its size.
+    XImage piece = *p.image;
+    piece.width = r.w;
+    piece.height = r.h;
+    piece.bytes_per_line = r.w * 4;
+    piece.data = p.packed[std::size_t(i)];
+    XShmPutImage(p.display, p.window, p.gc, &piece, 0, 0, r.x, r.y, unsigned(r.w), unsigned(r.h),
+                 i == count - 1 ? True : False);
+  }
+  p.sent(p.packed_from, p.next);
+  p.packed.clear();
+  XFlush(p.display);
+}
+
 void X11Presenter::present(const SDL_Rect* rects, int count) {
   Impl& p = *impl_;
   if (!p.image) return;
@@ -182,7 +261,7 @@ void X11Presenter::present(const SDL_Rect* rects, int count) {
     XShmPutImage(p.display, p.window, p.gc, p.image, r.x, r.y, r.x, r.y, unsigned(r.w),
                  unsigned(r.h), i == count - 1 ? True : False);
   }
-  p.awaiting_completion = count > 0;
+  if (count > 0) p.sent(0, std::size_t(p.image->bytes_per_line) * std::size_t(p.image->height));
   XFlush(p.display);
 }
 

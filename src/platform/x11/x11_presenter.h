@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 struct SDL_Rect;
 struct SDL_Surface;
@@ -29,6 +31,17 @@ class X11Presenter {
   SDL_Surface* surface();
   // Sends these rectangles of surface() to the window and returns without waiting.
   void present(const SDL_Rect* rects, int count);
+
+  // Room in the shared memory for a frame's rectangles each on its own, its rows one after
+  // another at its own width: painting and sending a narrow rectangle then goes through
+  // contiguous memory instead of touching a far row of the window per row. Sets pixels[i]
+  // to the room for rects[i] (rows rects[i].w * 4 bytes apart), whatever surface() held.
+  // False if they do not fit or no memory could be shared. Returns once the server has
+  // taken the last frame.
+  bool pack(const SDL_Rect* rects, int count, std::uint32_t** pixels);
+  // Sends the rectangles that the last pack() made room for to their places in the window,
+  // without waiting.
+  void present_packed(const SDL_Rect* rects, int count);
 
   struct Impl;
 
