@@ -58,8 +58,9 @@ class OvalImages {
 // `src` over `dst`; and the premultiplied pixel of `c` at `alpha` (0..1).
 std::uint32_t over(std::uint32_t src, std::uint32_t dst);
 std::uint32_t translucent(Color c, double alpha);
-// Cairo's own compositing of the same, which the above must match pixel for pixel: `from`
-// over `into` (the same size), and `c` at `alpha` over all of `into`.
+// Cairo's own compositing of the same, which the above must match pixel for pixel: a fill of
+// all of `into` with `from` (the same size, unfiltered) as the source, and with `c` at
+// `alpha`.
 void cairo_over(PixelView into, PixelView from);
 void cairo_over(PixelView into, Color c, double alpha);
 

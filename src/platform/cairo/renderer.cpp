@@ -110,17 +110,14 @@ void set_colour(cairo_t* cr, Color c) {
 // target's first pixel.
 class Target {
  public:
-  explicit Target(cairo_t* cr) : surface_(cairo_get_target(cr)) {
-    cairo_surface_flush(surface_);
-    data_ = cairo_image_surface_get_data(surface_);
-    stride_ = cairo_image_surface_get_stride(surface_);
-    w_ = cairo_image_surface_get_width(surface_);
-    h_ = cairo_image_surface_get_height(surface_);
-    cairo_surface_get_device_offset(surface_, &dx_, &dy_);
+  explicit Target(cairo_t* cr) {
+    cairo_surface_t* surface = cairo_get_target(cr);
+    data_ = cairo_image_surface_get_data(surface);
+    stride_ = cairo_image_surface_get_stride(surface);
+    w_ = cairo_image_surface_get_width(surface);
+    h_ = cairo_image_surface_get_height(surface);
+    cairo_surface_get_device_offset(surface, &dx_, &dy_);
   }
-  ~Target() { cairo_surface_mark_dirty(surface_); }
-  Target(const Target&) = delete;
-  Target& operator=(const Target&) = delete;
 
   explicit operator bool() const { return data_ != nullptr; }
   // For every row of b's whole pixels on the target: the row's first pixel and their count.
@@ -135,17 +132,24 @@ class Target {
   }
 
  private:
-  cairo_surface_t* surface_;
   unsigned char* data_;
   int stride_, w_, h_;
   double dx_ = 0, dy_ = 0;
 };
 
+// Where a pass of painting goes: Cairo's context for what only Cairo can draw, and the same
+// pixels for what is written straight in memory. (Cairo's image surfaces draw at once, so
+// the two may take turns; the pass flushes the surface before it and marks it dirty after.)
+struct Paint {
+  cairo_t* cr;
+  Target pixels;
+};
+
 // Fills boxes on whole pixels with an opaque colour straight in the target's memory: the very
 // pixels Cairo's fill would write there, without its path, tessellation and compositing
 // for each call, which cost more than the few narrow boxes of a frame themselves.
-void fill_whole(cairo_t* cr, std::span<const Box> boxes, Color c) {
-  const Target target(cr);
+void fill_whole(const Paint& p, std::span<const Box> boxes, Color c) {
+  const Target& target = p.pixels;
   if (!target) return;
   const std::uint32_t pixel = 0xFF000000u | c.rgb();  // premultiplied ARGB32, opaque
   for (const Box& b : boxes)
@@ -187,8 +191,8 @@ namespace {
 
 // Boxes on whole pixels, each covered by `c` at its own alpha (0..1), composited straight in
 // the target's memory: what Cairo's fill of each in that translucent colour gives.
-void blend_whole(cairo_t* cr, std::span<const std::pair<Box, double>> boxes, Color c) {
-  const Target target(cr);
+void blend_whole(const Paint& p, std::span<const std::pair<Box, double>> boxes, Color c) {
+  const Target& target = p.pixels;
   if (!target) return;
   for (const auto& [b, alpha] : boxes) {
     const std::uint32_t src = translucent(c, std::clamp(alpha, 0.0, 1.0));
@@ -201,9 +205,9 @@ void blend_whole(cairo_t* cr, std::span<const std::pair<Box, double>> boxes, Col
 // The parts of a pre-drawn image within the boxes (whole pixels), composited over the target
 // where the image's first pixel lies at (left, top): what Cairo's fill with the image as its
 // source, at whole pixels and unfiltered, gives.
-void composite_whole(cairo_t* cr, std::span<const Box> boxes, cairo_surface_t* image, int left,
+void composite_whole(const Paint& p, std::span<const Box> boxes, cairo_surface_t* image, int left,
                      int top) {
-  const Target target(cr);
+  const Target& target = p.pixels;
   cairo_surface_flush(image);
   const unsigned char* data = cairo_image_surface_get_data(image);
   if (!target || !data) return;
@@ -256,11 +260,11 @@ class Pieces {
     }
   }
   // Fills what was added in `c` and forgets it.
-  void fill(cairo_t* cr, Color c) {
-    set_colour(cr, c);
-    fill_whole(cr, whole_, c);
+  void fill(const Paint& p, Color c) {
+    fill_whole(p, whole_, c);
     whole_.clear();
     columns_.clear();
+    bool coloured = false;  // Cairo's source, set only for what Cairo draws
     for (const Box& b : partial_) {
       if (std::floor(b.y1) == b.y1 && std::floor(b.y2) == b.y2) {
         // A column within one pixel on whole rows: every pixel in it has the same coverage,
@@ -270,11 +274,13 @@ class Pieces {
         columns_.push_back({{x, b.y1, x + 1, b.y2}, b.width()});
         continue;
       }
-      add_box(cr, b);
-      cairo_fill(cr);
+      if (!coloured) set_colour(p.cr, c);
+      coloured = true;
+      add_box(p.cr, b);
+      cairo_fill(p.cr);
     }
     partial_.clear();
-    blend_whole(cr, columns_, c);
+    blend_whole(p, columns_, c);
   }
 
  private:
@@ -324,15 +330,17 @@ void draw_plainly(cairo_t* cr, const Shape& s) {
 // box 1 px larger less the box 1 px smaller (what a 1-px stroke with mitred corners covers).
 // All of it goes through Cairo's box filler, so pixels on sub-pixel edges get the coverage
 // they always had, and each region costs only the pixels it shows.
-void draw_rectangle(cairo_t* cr, const Shape& s, const std::vector<Box>& regions, Pieces& pieces) {
+void draw_rectangle(const Paint& p, const Shape& s, const std::vector<Box>& regions,
+                    Pieces& pieces) {
+  cairo_t* cr = p.cr;
   const Box& b = s.box;
   for (const Box& r : regions) pieces.add(b.intersected(r));
-  pieces.fill(cr, s.fill);
+  pieces.fill(p, s.fill);
 
   const Box out = b.grown(0.5), in = b.grown(-0.5);
   if (in.empty()) {  // thinner than the outline: all black
     for (const Box& r : regions) pieces.add(out.intersected(r));
-    pieces.fill(cr, palette::black);
+    pieces.fill(p, palette::black);
     return;
   }
   // The four sides do not overlap, but where they meet on a sub-pixel line they share pixels,
@@ -360,7 +368,7 @@ void draw_rectangle(cairo_t* cr, const Shape& s, const std::vector<Box>& regions
         pieces.add(sides[2].intersected(r).intersected({out.x1, top, left, bottom}));
         pieces.add(sides[3].intersected(r).intersected({right, top, out.x2, bottom}));
       }
-      pieces.fill(cr, palette::black);
+      pieces.fill(p, palette::black);
     }
   }
   set_colour(cr, palette::black);
@@ -383,10 +391,11 @@ void draw_clipped(cairo_t* cr, const std::vector<Box>& regions, Draw draw) {
 }
 
 // `regions`: whole pixels, not overlapping, all touching the shape's extent.
-void draw_shape(cairo_t* cr, const Shape& s, const std::vector<Box>& regions, TextLayouts& texts,
-                TextImages& text_images, OvalImages& ovals, Pieces& pieces) {
+void draw_shape(const Paint& p, const Shape& s, const std::vector<Box>& regions,
+                TextLayouts& texts, TextImages& text_images, OvalImages& ovals, Pieces& pieces) {
+  cairo_t* cr = p.cr;
   switch (s.kind) {
-    case ShapeKind::rectangle: draw_rectangle(cr, s, regions, pieces); break;
+    case ShapeKind::rectangle: draw_rectangle(p, s, regions, pieces); break;
     case ShapeKind::oval: {
       const OvalImages::Placed image = ovals.find(s.box, s.fill);
       if (!image.pattern) {
@@ -395,7 +404,7 @@ void draw_shape(cairo_t* cr, const Shape& s, const std::vector<Box>& regions, Te
       }
       cairo_surface_t* pixels = nullptr;
       cairo_pattern_get_surface(image.pattern, &pixels);
-      composite_whole(cr, regions, pixels, int(image.at.x1), int(image.at.y1));
+      composite_whole(p, regions, pixels, int(image.at.x1), int(image.at.y1));
       break;
     }
     case ShapeKind::text: {
@@ -404,7 +413,7 @@ void draw_shape(cairo_t* cr, const Shape& s, const std::vector<Box>& regions, Te
         draw_clipped(cr, regions, [&] { texts.draw(cr, s); });
         break;
       }
-      composite_whole(cr, regions, image.image, image.left, image.top);
+      composite_whole(p, regions, image.image, image.left, image.top);
       break;
     }
   }
@@ -500,7 +509,9 @@ void cairo_over(PixelView into, PixelView from) {
   if (to && source) {
     cairo_t* cr = cairo_create(to);
     cairo_set_source_surface(cr, source, 0, 0);
-    cairo_paint(cr);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_rectangle(cr, 0, 0, into.width, into.height);
+    cairo_fill(cr);
     cairo_destroy(cr);
     cairo_surface_flush(to);
   }
@@ -513,7 +524,8 @@ void cairo_over(PixelView into, Color c, double alpha) {
   if (!to) return;
   cairo_t* cr = cairo_create(to);
   cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, alpha);
-  cairo_paint(cr);
+  cairo_rectangle(cr, 0, 0, into.width, into.height);
+  cairo_fill(cr);
   cairo_destroy(cr);
   cairo_surface_flush(to);
   cairo_surface_destroy(to);
@@ -599,7 +611,11 @@ struct Renderer::Impl {
     // The regions are whole pixels and do not overlap, so each shape can be drawn in all of
     // them at once, cut to them by geometry rather than by a clip, in drawing order.
     cairo_new_path(c);
-    fill_whole(c, regions, canvas.background());
+    cairo_surface_t* target = cairo_get_target(c);
+    cairo_surface_flush(target);
+    const Paint p{c, Target(c)};
+    if (!p.pixels) return false;
+    fill_whole(p, regions, canvas.background());
     const std::vector<Shape>& shapes = canvas.shapes();
     for (const Shape& s : shapes) {
       if (!finite(s.box) || !has_area(s)) continue;
@@ -607,9 +623,10 @@ struct Renderer::Impl {
       for (const Box& r : regions) {
         if (s.extent.intersects(r)) touched.push_back(r);
       }
-      if (!touched.empty()) draw_shape(c, s, touched, *texts, text_images, ovals, pieces);
+      if (!touched.empty()) draw_shape(p, s, touched, *texts, text_images, ovals, pieces);
     }
-    cairo_surface_flush(cairo_get_target(c));
+    cairo_surface_mark_dirty(target);
+    cairo_surface_flush(target);
     if (texts->cached() > 0) texts->forget_gone(shapes);
     if (text_images.size() > 0) text_images.forget_gone(shapes);
     return cairo_status(c) == CAIRO_STATUS_SUCCESS;

@@ -57,6 +57,7 @@ struct X11Presenter::Impl {
   // memory each was sent from.
   struct Sent {
     std::size_t begin, end;
+    bool completes;  // asked for a completion event
   };
   std::deque<Sent> in_flight;
   std::size_t next = 0;  // where the next packed frame's pixels go
@@ -74,24 +75,40 @@ struct X11Presenter::Impl {
   }
 
   // The server reads the pixels of a put while it carries it out; they must not be drawn
-  // over before it is done. Frames complete in the order they were sent.
-  void await_oldest() {
-    XEvent event;
-    XIfEvent(display, &event, is_completion, reinterpret_cast<XPointer>(&completion_type));
-    in_flight.pop_front();
-  }
-  void await_server() {
-    while (!in_flight.empty()) await_oldest();
-  }
+  // over before it is done. Frames are carried out in the order they were sent: a frame that
+  // asked for a completion event is done once its event is read, and every frame is done
+  // once a round trip made after it has returned.
+  void await_server() { await_first(in_flight.size()); }
   // Until no frame still being read lies in these bytes.
   void await_clear(std::size_t begin, std::size_t end) {
     std::size_t overlapping = 0;
     for (std::size_t i = 0; i < in_flight.size(); ++i) {
       if (in_flight[i].begin < end && begin < in_flight[i].end) overlapping = i + 1;
     }
-    while (overlapping-- > 0) await_oldest();
+    await_first(overlapping);
   }
-  void sent(std::size_t begin, std::size_t end) { in_flight.push_back({begin, end}); }
+  // Until the oldest `count` frames in flight are done.
+  void await_first(std::size_t count) {
+    const bool all_complete = std::all_of(in_flight.begin(), in_flight.begin() + std::ptrdiff_t(count),
+                                          [](const Sent& s) { return s.completes; });
+    XEvent event;
+    if (all_complete) {
+      for (; count > 0; --count) {
+        XIfEvent(display, &event, is_completion, reinterpret_cast<XPointer>(&completion_type));
+        in_flight.pop_front();
+      }
+      return;
+    }
+    if (count == 0) return;
+    XSync(display, False);
+    // Every frame is done, and the completions any of them asked for have come in.
+    while (XCheckIfEvent(display, &event, is_completion, reinterpret_cast<XPointer>(&completion_type))) {
+    }
+    in_flight.clear();
+  }
+  void sent(std::size_t begin, std::size_t end, bool completes) {
+    in_flight.push_back({begin, end, completes});
+  }
 
   void release_image() {
     if (!image) return;
@@ -215,8 +232,9 @@ bool X11Presenter::pack(const SDL_Rect* rects, int count, std::uint32_t** pixels
   }
   if (need > room) return false;
   // Frames take turns through the first stretch of the memory, small enough to stay in the
-  // caches, each after the last: the server has long finished with a stretch by the time it
-  // comes round again, and its completions are read a few frames' worth at a time.
+  // caches, each after the last, and ask for no completion event: the server has long
+  // finished with a stretch by the time it comes round again, which one round trip then
+  // confirms, instead of an event to write and read for every frame.
   const std::size_t stretch = std::min(room, kTurnBytes);
   const std::size_t begin = p.next + need <= stretch ? p.next : 0;
   p.await_clear(begin, begin + need);
@@ -244,9 +262,9 @@ void X11Presenter::present_packed(const SDL_Rect* rects, int count) {
     piece.bytes_per_line = r.w * 4;
     piece.data = p.packed[std::size_t(i)];
     XShmPutImage(p.display, p.window, p.gc, &piece, 0, 0, r.x, r.y, unsigned(r.w), unsigned(r.h),
-                 i == count - 1 ? True : False);
+                 False);
   }
-  p.sent(p.packed_from, p.next);
+  p.sent(p.packed_from, p.next, false);
   p.packed.clear();
   XFlush(p.display);
 }
@@ -261,7 +279,8 @@ void X11Presenter::present(const SDL_Rect* rects, int count) {
     XShmPutImage(p.display, p.window, p.gc, p.image, r.x, r.y, r.x, r.y, unsigned(r.w),
                  unsigned(r.h), i == count - 1 ? True : False);
   }
-  if (count > 0) p.sent(0, std::size_t(p.image->bytes_per_line) * std::size_t(p.image->height));
+  if (count > 0)
+    p.sent(0, std::size_t(p.image->bytes_per_line) * std::size_t(p.image->height), true);
   XFlush(p.display);
 }
 
