@@ -209,15 +209,15 @@ TEST(RenderShapes, RectanglesLookAsIfDrawnPlainlyWhereverDamaged) {
 TEST(RenderShapes, CompositesInMemoryExactlyAsCairoDoes) {
   Raster backgrounds(256, 3);
   for (int v = 0; v < 256; ++v) {
-    backgrounds.view().at(v, 0) = 0xFF000000u | std::uint32_t(v) << 16 | std::uint32_t(255 - v) << 8;
+    backgrounds.view().at(v, 0) =
+        0xFF000000u | std::uint32_t(v) << 16 | std::uint32_t(255 - v) << 8;
     backgrounds.view().at(v, 1) = 0xFF000000u | std::uint32_t(v * 7 % 256) << 16 | std::uint32_t(v);
     backgrounds.view().at(v, 2) = 0xFF000000u | std::uint32_t(v) * 0x010101u;
   }
   const auto expect_same = [&](const Raster& cairo, auto composited) {
     int differing = 0;
     for (int y = 0; y < 3; ++y) {
-      for (int x = 0; x < 256; ++x)
-        differing += cairo.rgb(x, y) != (composited(x, y) & 0xFFFFFFu);
+      for (int x = 0; x < 256; ++x) differing += cairo.rgb(x, y) != (composited(x, y) & 0xFFFFFFu);
     }
     EXPECT_EQ(differing, 0);
   };
@@ -228,7 +228,8 @@ TEST(RenderShapes, CompositesInMemoryExactlyAsCairoDoes) {
       Raster cairo = backgrounds;
       cairo_over(cairo.view(), c, alpha);
       const std::uint32_t src = translucent(c, alpha);
-      expect_same(cairo, [&](int x, int y) { return over(src, backgrounds.rgb(x, y) | 0xFF000000u); });
+      expect_same(cairo,
+                  [&](int x, int y) { return over(src, backgrounds.rgb(x, y) | 0xFF000000u); });
     }
   }
   // Pre-drawn images hold premultiplied pixels of every alpha.
@@ -238,8 +239,10 @@ TEST(RenderShapes, CompositesInMemoryExactlyAsCairoDoes) {
       Raster image(256, 3);
       for (int y = 0; y < 3; ++y) {
         for (int x = 0; x < 256; ++x) {
-          const std::uint32_t level = std::uint32_t(alpha) * ((shade + std::uint32_t(x + y)) % 256) / 255;
-          image.view().at(x, y) = std::uint32_t(alpha) << 24 | level << 16 | (std::uint32_t(alpha) - level / 2) << 8 | level / 3;
+          const std::uint32_t level =
+              std::uint32_t(alpha) * ((shade + std::uint32_t(x + y)) % 256) / 255;
+          image.view().at(x, y) = std::uint32_t(alpha) << 24 | level << 16 |
+                                  (std::uint32_t(alpha) - level / 2) << 8 | level / 3;
         }
       }
       Raster cairo = backgrounds;

@@ -391,8 +391,8 @@ void draw_clipped(cairo_t* cr, const std::vector<Box>& regions, Draw draw) {
 }
 
 // `regions`: whole pixels, not overlapping, all touching the shape's extent.
-void draw_shape(const Paint& p, const Shape& s, const std::vector<Box>& regions,
-                TextLayouts& texts, TextImages& text_images, OvalImages& ovals, Pieces& pieces) {
+void draw_shape(const Paint& p, const Shape& s, const std::vector<Box>& regions, TextLayouts& texts,
+                TextImages& text_images, OvalImages& ovals, Pieces& pieces) {
   cairo_t* cr = p.cr;
   switch (s.kind) {
     case ShapeKind::rectangle: draw_rectangle(p, s, regions, pieces); break;

@@ -14,8 +14,8 @@ TextImages::~TextImages() {
 TextImages::Placed TextImages::find(const Shape& text, TextLayouts& layouts) {
   ++clock_;
   for (Entry& e : entries_) {
-    if (e.id == text.id && e.text == text.text && e.font == text.font &&
-        e.rgb == text.fill.rgb() && e.box == text.box) {
+    if (e.id == text.id && e.text == text.text && e.font == text.font && e.rgb == text.fill.rgb() &&
+        e.box == text.box) {
       e.used = clock_;
       return e.placed;
     }

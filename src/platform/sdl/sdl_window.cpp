@@ -188,8 +188,7 @@ struct SdlWindow::Impl {
       // brought something, SDL holds events already, a controller's buttons are to be read,
       // or now and then for a controller plugged in.
       const Clock::time_point now = Clock::now();
-      if (controllers.any() || x11_wait->queued() ||
-          SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) ||
+      if (controllers.any() || x11_wait->queued() || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) ||
           now - last_look >= std::chrono::milliseconds(kControllerLookMs)) {
         last_look = now;
         if (SDL_PollEvent(event)) return true;
@@ -606,8 +605,8 @@ void SdlWindow::run() {
   while (w.running) {
     SDL_Event event;
     // Woken by an event, the loop takes all that came; woken by a timer, it goes straight to
-    // it: the wait looked for events as it began, and one more look a tick costs a pass
-    // through all of SDL's event sources for what has nearly always come to nothing.
+    // it: nothing has come since the wait began, and one more look would cost a pass through
+    // all of SDL's event sources for nothing.
     if (w.wait(&event)) {
       w.handle(event);
       while (w.running && SDL_PollEvent(&event)) w.handle(event);

@@ -53,7 +53,7 @@ struct X11Presenter::Impl {
   int depth = 0;
   GC gc = nullptr;
   int completion_type = 0;
-  // Frames sent whose completion has not been read yet, oldest first: the bytes of the shared
+  // Frames sent that the server may still be reading, oldest first: the bytes of the shared
   // memory each was sent from.
   struct Sent {
     std::size_t begin, end;
@@ -89,8 +89,9 @@ struct X11Presenter::Impl {
   }
   // Until the oldest `count` frames in flight are done.
   void await_first(std::size_t count) {
-    const bool all_complete = std::all_of(in_flight.begin(), in_flight.begin() + std::ptrdiff_t(count),
-                                          [](const Sent& s) { return s.completes; });
+    const bool all_complete =
+        std::all_of(in_flight.begin(), in_flight.begin() + std::ptrdiff_t(count),
+                    [](const Sent& s) { return s.completes; });
     XEvent event;
     if (all_complete) {
       for (; count > 0; --count) {
@@ -102,7 +103,8 @@ struct X11Presenter::Impl {
     if (count == 0) return;
     XSync(display, False);
     // Every frame is done, and the completions any of them asked for have come in.
-    while (XCheckIfEvent(display, &event, is_completion, reinterpret_cast<XPointer>(&completion_type))) {
+    while (XCheckIfEvent(display, &event, is_completion,
+                         reinterpret_cast<XPointer>(&completion_type))) {
     }
     in_flight.clear();
   }
