@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <thread>
 #include <vector>
 
@@ -243,6 +244,18 @@ void DrawScaledSameSize(benchmark::State& state) {
   }
 }
 BENCHMARK(DrawScaledSameSize)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// What this machine charges a thread for waking from a 16-ms sleep, with nothing done: the
+// floor under every thread that wakes once a tick (the game's loop, the X server, the sound
+// device's thread). The time taken is the process's CPU time per wake-up.
+void WakeUpCpu(benchmark::State& state) {
+  for (auto _ : state) {
+    const std::clock_t before = std::clock();
+    std::this_thread::sleep_for(std::chrono::milliseconds(Hovra2Player::TICK_MS));
+    state.SetIterationTime(double(std::clock() - before) / CLOCKS_PER_SEC);
+  }
+}
+BENCHMARK(WakeUpCpu)->UseManualTime()->Iterations(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace quillop::bench

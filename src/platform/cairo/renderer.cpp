@@ -165,6 +165,7 @@ void fill_whole(const Paint& p, std::span<const Box> boxes, Color c) {
 std::uint32_t over(std::uint32_t src, std::uint32_t dst) {
   const std::uint32_t alpha = src >> 24;
   if (alpha == 255) return src;
+  if (src == 0) return dst;  // the clear margins of a pre-drawn image
   const std::uint32_t keep = 255 - alpha;
   constexpr std::uint32_t kLow = 0x00FF00FFu, kRound = 0x00800080u;
   std::uint32_t rb = (dst & kLow) * keep + kRound;
