@@ -8,6 +8,7 @@
 #include <span>
 #include <utility>
 
+#include "platform/cairo/drawn_image.h"
 #include "platform/cairo/oval_images.h"
 #include "platform/cairo/text_images.h"
 #include "platform/cairo/text_layout.h"
@@ -466,21 +467,13 @@ OvalImages::Placed OvalImages::find(const Box& box, Color fill) {
     // anti-aliasing on the right and bottom.
     const int iw = int(std::ceil(phase_x / 8.0 + w + 1.5));
     const int ih = int(std::ceil(phase_y / 8.0 + h + 1.5));
-    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, iw, ih);
-    cairo_t* cr = cairo_create(image);
-    cairo_set_line_width(cr, 1.0);
     Shape oval;
     oval.kind = ShapeKind::oval;
     oval.box = {1 + phase_x / 8.0, 1 + phase_y / 8.0, 1 + phase_x / 8.0 + w, 1 + phase_y / 8.0 + h};
     oval.fill = fill;
-    draw_plainly(cr, oval);
-    const bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
-    cairo_destroy(cr);
-    cairo_surface_flush(image);
-    if (!ok || cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
-      cairo_surface_destroy(image);
-      return {};
-    }
+    cairo_surface_t* image =
+        drawn_image(iw, ih, 0, 0, [&](cairo_t* cr) { draw_plainly(cr, oval); });
+    if (!image) return {};
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(image);
     cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
     const Entry made{w, h, rgb, phase_x, phase_y, image, pattern, 0};

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/cairo/drawn_image.h"
+
 namespace quillop {
 
 TextImages::~TextImages() {
@@ -29,17 +31,9 @@ TextImages::Placed TextImages::find(const Shape& text, TextLayouts& layouts) {
 
   // Drawn at the very place it has on the surface, the image's first pixel standing for the
   // whole pixel (left, top): every glyph lands on the same pixels with the same coverage.
-  cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(width), int(height));
-  cairo_surface_set_device_offset(image, -left, -top);
-  cairo_t* cr = cairo_create(image);
-  layouts.draw(cr, text);
-  const bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
-  cairo_destroy(cr);
-  cairo_surface_flush(image);
-  if (!ok || cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(image);
-    return {};
-  }
+  cairo_surface_t* image =
+      drawn_image(int(width), int(height), left, top, [&](cairo_t* cr) { layouts.draw(cr, text); });
+  if (!image) return {};
   const Placed placed{image, int(left), int(top)};
   // One image per shape: a changed text replaces its own.
   auto slot = std::find_if(entries_.begin(), entries_.end(),
