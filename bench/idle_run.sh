@@ -12,33 +12,17 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bin=${1:-}
-if [ -z "$bin" ]; then
-  for b in build/bench/quillop build/release/quillop; do
-    if [ -x "$b" ]; then bin=$b; break; fi
-  done
-fi
-if [ -z "$bin" ] || [ ! -x "$bin" ]; then
-  echo "idle_run.sh: no quillop binary; build the quillop target first" >&2
-  exit 2
-fi
+. bench/xvfb.sh
+pick_binary idle_run.sh quillop "${1:-}" build/bench/quillop build/release/quillop
 
-n=90
-while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-Xvfb ":$n" -screen 0 "${QUILLOP_SCENE_SCREEN:-1920x1080}x24" -nolisten tcp -br >/dev/null 2>&1 &
-xvfb=$!
 game=
 cleanup() {
   [ -n "$game" ] && kill "$game" 2>/dev/null || true
-  kill "$xvfb" 2>/dev/null || true
+  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
   wait 2>/dev/null || true
 }
 trap cleanup EXIT
-for _ in $(seq 200); do
-  [ -S "/tmp/.X11-unix/X$n" ] && break
-  sleep 0.025
-done
-sleep 0.2
+start_xvfb "${QUILLOP_SCENE_SCREEN:-1920x1080}x24" /dev/null
 export DISPLAY=":$n"
 
 # Nanoseconds on the CPU so far, all threads of a process.

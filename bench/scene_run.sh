@@ -13,39 +13,18 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bin=${1:-}
-if [ -z "$bin" ]; then
-  for b in build/bench/bench/quillop_scene_run build/release/bench/quillop_scene_run; do
-    if [ -x "$b" ]; then bin=$b; break; fi
-  done
-fi
-if [ -z "$bin" ] || [ ! -x "$bin" ]; then
-  echo "scene_run.sh: no quillop_scene_run binary; build the quillop_scene_run target first" >&2
-  exit 2
-fi
-
-# A display number nobody uses.
-n=90
-while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+. bench/xvfb.sh
+pick_binary scene_run.sh quillop_scene_run "${1:-}" build/bench/bench/quillop_scene_run \
+  build/release/bench/quillop_scene_run
 
 log=$(mktemp -t quillop-scene-run.XXXXXX)
-Xvfb ":$n" -screen 0 "${QUILLOP_SCENE_SCREEN:-1920x1080}x${QUILLOP_SCENE_DEPTH:-24}" -nolisten tcp -br \
-  >"$log.xvfb" 2>&1 &
-xvfb=$!
 cleanup() {
-  kill "$xvfb" 2>/dev/null || true
-  wait "$xvfb" 2>/dev/null || true
+  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
+  [ -n "${xvfb:-}" ] && wait "$xvfb" 2>/dev/null || true
   rm -f "$log" "$log.xvfb"
 }
 trap cleanup EXIT
-
-# Ready once its socket is there.
-for _ in $(seq 200); do
-  [ -S "/tmp/.X11-unix/X$n" ] && break
-  kill -0 "$xvfb" 2>/dev/null || { cat "$log.xvfb" >&2; exit 1; }
-  sleep 0.025
-done
-sleep 0.2  # let the server settle before anything is timed
+start_xvfb "${QUILLOP_SCENE_SCREEN:-1920x1080}x${QUILLOP_SCENE_DEPTH:-24}" "$log.xvfb"
 
 status=0
 DISPLAY=":$n" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null QUILLOP_XSERVER_PID="$xvfb" \
