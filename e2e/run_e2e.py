@@ -14,6 +14,7 @@ import os
 import re
 import shlex
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -642,7 +643,8 @@ def group_window(tools):
 
 def group_close(tools):
     """Closing the window, as a window manager's close button does, ends the program at once
-    with status 0: on the title screen, and while a jingle plays."""
+    with status 0: on the title screen, and while a jingle plays; so does a termination
+    signal during play."""
     x = tools.xserver(1920, 1080)
     game = Game(tools, x, name="close-title")
     game.wait_ready()
@@ -679,6 +681,26 @@ def group_close(tools):
     check(len(heard) < 0.45 * RATE, "the jingle was cut short (%.0f ms of it heard)" % (len(heard) * 1000 / RATE))
     check("terminate" not in game.stderr_text() and "Abort" not in game.stderr_text(),
           "nothing complains on the way out (stderr: %r)" % game.stderr_text()[-300:])
+    game.stop()
+
+    if tools.under_wine:
+        return  # a Linux process's signals do not reach the Windows program
+    # A termination signal (a system shutting down, Ctrl+C in a terminal) in the middle of
+    # play ends the game as closing its window does, however quiet the X connection is.
+    game = Game(tools, x, name="close-signal")
+    game.wait_ready()
+    to_waiting(game)
+    game.key("w")
+    time.sleep(0.3)
+    game.process.send_signal(signal.SIGTERM)
+    t = time.monotonic()
+    try:
+        status = game.process.wait(5)
+    except subprocess.TimeoutExpired:
+        status = None
+    check(status == 0 and time.monotonic() - t <= 0.5,
+          "a termination signal during play ends it in %.2f s with status %s"
+          % (time.monotonic() - t, status))
     game.stop()
 
 

@@ -44,7 +44,9 @@ bool X11EventWait::until(Clock::time_point deadline) const {
   pollfd both[] = {{fd_, POLLIN, 0}, {timer_, POLLIN, 0}};
   for (;;) {
     const int ready = poll(both, 2, -1);
-    if (ready < 0 && errno == EINTR) continue;
+    // A signal: SDL turns some into events (Ctrl+C into a quit), which it hands out only
+    // when asked for events.
+    if (ready < 0 && errno == EINTR) return true;
     if (ready < 0) return false;  // nothing to wait on: the deadline serves
     if (both[0].revents & POLLIN) return true;
     if (Clock::now() >= deadline) return false;

@@ -20,7 +20,8 @@ class X11EventWait {
   X11EventWait(const X11EventWait&) = delete;
   X11EventWait& operator=(const X11EventWait&) = delete;
 
-  // True as soon as the connection has something to read; false at `deadline`, never before.
+  // True as soon as the connection has something to read, or a signal has come; false at
+  // `deadline`, never before.
   // Call only once SDL has taken every event already read (SDL_PollEvent gave none).
   bool until(Clock::time_point deadline) const;
   // Whether events have been read from the connection that nobody has taken yet (a reply
