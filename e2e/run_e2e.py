@@ -641,6 +641,17 @@ def group_window(tools):
     check(status == 0, "closing the window out of full-screen ends the game with status 0 (%s)" % status)
 
 
+def ends_at_once(game, what):
+    """Checks that the game's process ends with status 0 within half a second from now."""
+    t = time.monotonic()
+    try:
+        status = game.process.wait(5)
+    except subprocess.TimeoutExpired:
+        status = None
+    elapsed = time.monotonic() - t
+    check(status == 0 and elapsed <= 0.5, "%s: it ends in %.2f s with status %s" % (what, elapsed, status))
+
+
 def group_close(tools):
     """Closing the window, as a window manager's close button does, ends the program at once
     with status 0: on the title screen, and while a jingle plays; so does a termination
@@ -649,13 +660,7 @@ def group_close(tools):
     game = Game(tools, x, name="close-title")
     game.wait_ready()
     game.close_window()
-    t = time.monotonic()
-    try:
-        status = game.process.wait(5)
-    except subprocess.TimeoutExpired:
-        status = None
-    check(status == 0 and time.monotonic() - t <= 0.5,
-          "closed on the title screen: it ends in %.2f s with status %s" % (time.monotonic() - t, status))
+    ends_at_once(game, "closed on the title screen")
     game.stop()
 
     game = Game(tools, x, name="close-jingle")
@@ -668,16 +673,9 @@ def group_close(tools):
             raise Failure("no death jingle began within 10 s of W")
         time.sleep(0.01)
     game.close_window()
-    t = time.monotonic()
-    try:
-        status = game.process.wait(5)
-    except subprocess.TimeoutExpired:
-        status = None
-    elapsed = time.monotonic() - t
+    ends_at_once(game, "closed while a jingle plays")
     samples = game.sound()
     heard = [s for s in samples if s]
-    check(status == 0 and elapsed <= 0.5, "closed while a jingle plays: it ends in %.2f s with status %s"
-          % (elapsed, status))
     check(len(heard) < 0.45 * RATE, "the jingle was cut short (%.0f ms of it heard)" % (len(heard) * 1000 / RATE))
     check("terminate" not in game.stderr_text() and "Abort" not in game.stderr_text(),
           "nothing complains on the way out (stderr: %r)" % game.stderr_text()[-300:])
@@ -693,14 +691,7 @@ def group_close(tools):
     game.key("w")
     time.sleep(0.3)
     game.process.send_signal(signal.SIGTERM)
-    t = time.monotonic()
-    try:
-        status = game.process.wait(5)
-    except subprocess.TimeoutExpired:
-        status = None
-    check(status == 0 and time.monotonic() - t <= 0.5,
-          "a termination signal during play ends it in %.2f s with status %s"
-          % (time.monotonic() - t, status))
+    ends_at_once(game, "a termination signal during play")
     game.stop()
 
 
