@@ -70,18 +70,7 @@ packages=(
   meson ninja-build cmake autoconf automake libtool pkg-config make
   python3 libglib2.0-dev-bin googletest dpkg-dev apt xz-utils bzip2
 )
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  say "installing ${missing[*]}"
-  sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo[@]}" apt-get update -qq >&2
-  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
-fi
+bash "$root/scripts/install-missing.sh" "${packages[@]}" >&2
 
 # One build at a time per cache; a second caller waits, then finds it built.
 mkdir -p "$cache"
