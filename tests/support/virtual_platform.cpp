@@ -1,13 +1,38 @@
 #include "support/virtual_platform.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <memory>
 
 namespace quillop::testing {
 
+namespace {
+
+TimerQueue::TimePoint at(double ms) {
+  return TimerQueue::TimePoint(std::chrono::nanoseconds(std::llround(ms * 1e6)));
+}
+
+double ms_of(TimerQueue::TimePoint t) {
+  return double(t.time_since_epoch().count()) / 1e6;
+}
+
+}  // namespace
+
 TimerId VirtualWindow::after(int ms, std::function<void()> fire) {
-  const TimerId id = next_id_++;
-  timers_.emplace(id, Timer{now_ + ms, ms, std::move(fire)});
+  auto self = std::make_shared<TimerId>(0);
+  const TimerId id = timers_.add(at(now_ + std::max(ms, 0)), [this, self, fire = std::move(fire)] {
+    delays_.erase(*self);
+    fire();
+  });
+  *self = id;
+  delays_.emplace(id, ms);
   return id;
+}
+
+void VirtualWindow::after_cancel(TimerId id) {
+  timers_.cancel(id);
+  delays_.erase(id);
 }
 
 void VirtualWindow::press(const std::string& keysym) {
@@ -16,22 +41,17 @@ void VirtualWindow::press(const std::string& keysym) {
 
 void VirtualWindow::advance(double ms) {
   const double until = now_ + ms;
-  for (;;) {
-    auto next = std::min_element(timers_.begin(), timers_.end(), [](const auto& a, const auto& b) {
-      return a.second.due < b.second.due || (a.second.due == b.second.due && a.first < b.first);
-    });
-    if (next == timers_.end() || next->second.due > until) break;
-    now_ = next->second.due;
-    auto fire = std::move(next->second.fire);
-    timers_.erase(next);
-    fire();
+  while (const auto next = timers_.next_deadline()) {
+    if (ms_of(*next) > until) break;
+    now_ = std::max(now_, ms_of(*next));
+    timers_.fire_due(at(now_));
   }
   now_ = until;
 }
 
 std::size_t VirtualWindow::pending_timers_of(int ms) const {
-  return std::count_if(timers_.begin(), timers_.end(),
-                       [ms](const auto& t) { return t.second.delay == ms; });
+  return std::count_if(delays_.begin(), delays_.end(),
+                       [ms](const auto& t) { return t.second == ms; });
 }
 
 bool RecordingTones::play_tone(int hertz, int milliseconds) {

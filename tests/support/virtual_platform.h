@@ -12,6 +12,7 @@
 #include "platform/api/canvas.h"
 #include "platform/api/devices.h"
 #include "platform/api/window.h"
+#include "platform/loop/timer_queue.h"
 #include "shell/hovra2_player.h"
 
 namespace quillop::testing {
@@ -29,11 +30,12 @@ class VirtualWindow final : public Window {
     handler_ = std::move(handler);
   }
   TimerId after(int ms, std::function<void()> fire) override;
-  void after_cancel(TimerId id) override { timers_.erase(id); }
+  void after_cancel(TimerId id) override;
 
   // Delivers a key press as the event loop would.
   void press(const std::string& keysym);
-  // Moves the clock on, firing every timer that falls due, in deadline order.
+  // Moves the clock on, firing every timer that falls due, in deadline order, through the
+  // same queue as the real loop: the clock stops at each deadline for one pass.
   void advance(double ms);
   double now() const { return now_; }
   std::size_t pending_timers() const { return timers_.size(); }
@@ -43,17 +45,12 @@ class VirtualWindow final : public Window {
   Canvas* shown() const { return canvas_; }
 
  private:
-  struct Timer {
-    double due;
-    int delay;
-    std::function<void()> fire;
-  };
   int width_, height_;
   bool fullscreen_ = false;
   Canvas* canvas_ = nullptr;
   std::function<void(const KeyEvent&)> handler_;
-  std::map<TimerId, Timer> timers_;  // id order is arming order, for ties
-  TimerId next_id_ = 1;
+  TimerQueue timers_;
+  std::map<TimerId, int> delays_;  // of the pending timers
   double now_ = 0;
 };
 

@@ -16,6 +16,7 @@
 #include "platform/api/canvas.h"
 #include "platform/cairo/raster.h"
 #include "platform/cairo/renderer.h"
+#include "platform/loop/timer_queue.h"
 #include "platform/sdl/sdl_controllers.h"
 #include "platform/sdl/sdl_keysyms.h"
 #include "platform/sdl/sdl_window_icon.h"
@@ -36,49 +37,6 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kSleepMargin = std::chrono::milliseconds(2);
 // How often a loop with nothing else to wake it looks for controllers plugged in.
 constexpr int kControllerLookMs = 250;
-
-// One-shot timers by deadline, those armed together in the order they were armed.
-class TimerQueue {
- public:
-  TimerId add(Clock::time_point deadline, std::function<void()> fire) {
-    const TimerId id = next_id_++;
-    queue_.emplace(Key{deadline, id}, std::move(fire));
-    deadlines_.emplace(id, deadline);
-    return id;
-  }
-
-  void cancel(TimerId id) {
-    const auto found = deadlines_.find(id);
-    if (found == deadlines_.end()) return;
-    queue_.erase(Key{found->second, id});
-    deadlines_.erase(found);
-  }
-
-  bool empty() const { return queue_.empty(); }
-  Clock::time_point next_deadline() const { return queue_.begin()->first.first; }
-
-  // Fires every timer due by `now` that was armed before this call, soonest first. Timers
-  // the callbacks arm wait for the next call, so that a callback re-arming itself at 0 ms
-  // cannot keep events and drawing waiting forever.
-  void fire_due(Clock::time_point now) {
-    const TimerId newest = next_id_ - 1;
-    while (!queue_.empty()) {
-      const auto first = queue_.begin();
-      const auto [deadline, id] = first->first;
-      if (deadline > now || id > newest) break;
-      std::function<void()> fire = std::move(first->second);
-      queue_.erase(first);
-      deadlines_.erase(id);
-      fire();
-    }
-  }
-
- private:
-  using Key = std::pair<Clock::time_point, TimerId>;
-  TimerId next_id_ = 1;
-  std::map<Key, std::function<void()>> queue_;
-  std::unordered_map<TimerId, Clock::time_point> deadlines_;
-};
 
 // Whole pixels of `box`, within a w by h surface.
 SDL_Rect pixel_rect(const Box& box, int w, int h) {
@@ -180,7 +138,7 @@ struct SdlWindow::Impl {
       if (!controllers.started()) return SDL_WaitEvent(event) == 1;
       return SDL_WaitEventTimeout(event, kControllerLookMs) == 1;
     }
-    const Clock::time_point deadline = timers.next_deadline();
+    const Clock::time_point deadline = *timers.next_deadline();
 #ifdef QUILLOP_X11_PRESENTER
     if (x11_wait) {
       // Asking SDL for events goes through all its sources, several system calls each time,
