@@ -159,6 +159,52 @@ TEST_F(TonesStarted, TwoJinglesAtOnceAreMixedTogether) {
   }
 }
 
+// Two jingle threads started on one tick ask for their first tones a few milliseconds apart,
+// and the device may take a block in between: the tones start those milliseconds apart, on
+// the frames for the moments they were asked for, never a block apart.
+TEST(ToneMixer, TonesStartAtTheFrameForTheMomentTheyWereAskedFor) {
+  constexpr int kBlock = 1024;
+  constexpr std::int64_t kLatency = 2 * kBlock;
+  using std::chrono::microseconds;
+  const auto block_time = microseconds(kBlock * 1'000'000 / ToneMixer::kRate);
+  for (const auto& [first_ms, second_ms] : {std::pair{20.5, 21.5}, {1.0, 4.0}, {21.0, 21.0}}) {
+    SCOPED_TRACE(testing::Message() << first_ms << " and " << second_ms << " ms");
+    ToneMixer mixer(kLatency);
+    mixer.start();
+    std::vector<std::int16_t> out(kBlock);
+    ToneMixer::Clock::time_point now{};
+    // The device has been playing a while, a block every 21.3 ms.
+    for (int i = 0; i < 10; ++i, now += block_time) mixer.mix(out.data(), kBlock, now);
+    const std::int64_t heard_now = 10 * kBlock;
+    auto at = [&](double ms) { return now + microseconds(std::int64_t(ms * 1000)); };
+    auto frames = [](double ms) { return std::int64_t(ms * ToneMixer::kRate / 1000); };
+    // The device's next call comes 21.3 ms on, between or after the two requests.
+    const ToneMixer::Voice a = mixer.add(800, 70, ToneMixer::kNoVoice, at(first_ms));
+    if (first_ms > 21.3 || second_ms > 21.3) mixer.mix(out.data(), kBlock, now + block_time);
+    const ToneMixer::Voice b = mixer.add(800, 70, ToneMixer::kNoVoice, at(second_ms));
+    EXPECT_NEAR(mixer.start_of(a), heard_now + frames(first_ms) + kLatency, 1);
+    EXPECT_NEAR(mixer.start_of(b) - mixer.start_of(a), frames(second_ms - first_ms), 1);
+  }
+}
+
+// Asked for before the device has ever mixed, a tone starts the latency after the first
+// frame; where the device has run ahead of the clock, it still starts no earlier than the
+// next frame mixed; where the device's calls stray from the clock by more than a block, the
+// mapping is set afresh at the next call.
+TEST(ToneMixer, LatencyNeverPlacesAToneInFramesAlreadyMixed) {
+  ToneMixer mixer(2048);
+  mixer.start();
+  const ToneMixer::Clock::time_point t0{};
+  EXPECT_EQ(mixer.start_of(mixer.add(800, 10, ToneMixer::kNoVoice, t0)), 2048);
+  std::vector<std::int16_t> out(4096);
+  mixer.mix(out.data(), 4096, t0);
+  mixer.mix(out.data(), 4096, t0);  // a block early, as a device filling its buffer is
+  EXPECT_EQ(mixer.start_of(mixer.add(800, 10, ToneMixer::kNoVoice, t0)), 8192);
+  mixer.mix(out.data(), 4096, t0);  // two blocks ahead: mapped afresh, 8192 heard at t0
+  const auto later = t0 + std::chrono::milliseconds(50);
+  EXPECT_EQ(mixer.start_of(mixer.add(800, 10, ToneMixer::kNoVoice, later)), 8192 + 2400 + 2048);
+}
+
 // A waiter goes as soon as what is left of its tone fits in the next two blocks, so that it
 // can add the tone that follows before mixing gets there.
 TEST_F(TonesStarted, WaiterGoesWhenItsToneEndsWithinTwoBlocks) {

@@ -24,12 +24,13 @@ void ToneMixer::shutdown() {
   ended_.notify_all();
 }
 
-ToneMixer::Voice ToneMixer::add(int hertz, int milliseconds, Voice after) {
+ToneMixer::Voice ToneMixer::add(int hertz, int milliseconds, Voice after, Clock::time_point asked) {
   std::lock_guard lock(mutex_);
   if (!started_) return kNoVoice;
   const Voice voice = next_voice_++;
   const Playing* before = after == kNoVoice ? nullptr : find(after);
-  const std::int64_t start = before ? before->end() : mixed_;
+  const std::int64_t start =
+      before ? before->end() : std::max(mixed_, frame_at(asked) + start_latency_);
   // Even a tone too short to last one frame is kept until mixing passes it: a tone that
   // follows it starts where it ends.
   playing_.push_back({voice, std::max(hertz, 0), start, frames_for(milliseconds)});
@@ -53,10 +54,33 @@ void ToneMixer::mix_voice(Playing& p, std::int64_t from, std::vector<std::int32_
   }
 }
 
-void ToneMixer::mix(std::int16_t* out, int frames) {
+void ToneMixer::follow_clock(Clock::time_point now, int frames) {
+  const auto strayed = now - anchor_time_ -
+                       std::chrono::nanoseconds((mixed_ - anchor_frame_) * 1'000'000'000 / kRate);
+  const auto block = std::chrono::nanoseconds(std::int64_t{frames} * 1'000'000'000 / kRate);
+  if (anchored_ && strayed <= block && strayed >= -block) return;
+  anchored_ = true;
+  anchor_time_ = now;
+  anchor_frame_ = mixed_;
+}
+
+std::int64_t ToneMixer::frame_at(Clock::time_point t) const {
+  if (!anchored_) return mixed_;
+  const auto since = std::chrono::duration_cast<std::chrono::nanoseconds>(t - anchor_time_);
+  return anchor_frame_ + since.count() * kRate / 1'000'000'000;
+}
+
+std::int64_t ToneMixer::start_of(Voice voice) const {
+  std::lock_guard lock(mutex_);
+  const Playing* p = find(voice);
+  return p ? p->start : -1;
+}
+
+void ToneMixer::mix(std::int16_t* out, int frames, Clock::time_point now) {
   bool wake = false;
   {
     std::lock_guard lock(mutex_);
+    follow_clock(now, frames);
     sums_.assign(std::size_t(std::max(frames, 0)), 0);
     for (Playing& p : playing_) mix_voice(p, mixed_, sums_);
     for (int i = 0; i < frames; ++i) {

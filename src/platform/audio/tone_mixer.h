@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -12,17 +13,27 @@ namespace quillop {
 // and out over 3 ms so that it never clicks; voices played together add up, clamped to the
 // sample range. Safe to use from any thread: the sound device's thread mixes while the
 // game's threads add tones and wait for them.
+//
+// A tone that follows no other starts at the frame for the moment it was asked for, plus a
+// fixed latency: the mixer keeps a steady mapping from the clock to its frames, set by the
+// device's calls to mix, so that tones asked for at the same moment start on the same frame
+// and tones asked for a few milliseconds apart start those milliseconds apart, whichever
+// block the device happens to be taking in between.
 class ToneMixer {
  public:
   using Voice = std::uint64_t;
+  using Clock = std::chrono::steady_clock;
   static constexpr Voice kNoVoice = 0;
 
   static constexpr int kRate = 48000;
   static constexpr int kAmplitude = 8192;  // a quarter of full scale
   static constexpr int kFadeFrames = kRate * 3 / 1000;
 
-  // A new mixer is shut down: it takes tones only once started.
-  ToneMixer() = default;
+  // A new mixer is shut down: it takes tones only once started. `start_latency` frames lie
+  // between the moment a tone is asked for and its first frame: at least one device block,
+  // so that the frame is still to be mixed when the device has just taken a block. With 0,
+  // a tone starts with the next frame mixed.
+  explicit ToneMixer(std::int64_t start_latency = 0) : start_latency_(start_latency) {}
   ToneMixer(const ToneMixer&) = delete;
   ToneMixer& operator=(const ToneMixer&) = delete;
 
@@ -35,20 +46,25 @@ class ToneMixer {
   // hears that it did not play to its end.
   void shutdown();
 
-  // Starts a tone: with the next frame mixed, or, when `after` is a voice not yet mixed to
-  // its end, at the very frame where that one ends, so that the two join without a gap.
-  // kNoVoice if the mixer is shut down. A frequency of 0 or less is a rest of the same length.
-  Voice add(int hertz, int milliseconds, Voice after = kNoVoice);
+  // Starts a tone: at the frame for `asked` plus the start latency (never before the next
+  // frame mixed), or, when `after` is a voice not yet mixed to its end, at the very frame
+  // where that one ends, so that the two join without a gap. kNoVoice if the mixer is shut
+  // down. A frequency of 0 or less is a rest of the same length.
+  Voice add(int hertz, int milliseconds, Voice after = kNoVoice,
+            Clock::time_point asked = Clock::now());
   // Writes the next `frames` frames of the sum of all voices playing (silence if none) and
-  // moves them on.
-  void mix(std::int16_t* out, int frames);
+  // moves them on; `now` is when the device asked for them.
+  void mix(std::int16_t* out, int frames, Clock::time_point now = Clock::now());
+  // The frame a voice starts at, counted from the first frame ever mixed; -1 once it is
+  // mixed to its end or unknown.
+  std::int64_t start_of(Voice voice) const;
   // Blocks until what is left of `voice` to mix fits in the next kLeadBlocks calls to mix
   // (each taken to be as long as the last one), or it has been mixed to its end: true; or
   // until it was dropped: false. Returning that little early leaves the caller time to add
   // the voice that follows it, to start where it ends, before mixing gets there.
   bool wait(Voice voice);
-  // A device asks for a block every 10 ms or so; a thread let go two blocks early has at
-  // least one block's time to come back with its next tone, even on a busy machine.
+  // A device asks for a block every 21 ms (1,024 frames); a thread let go two blocks early
+  // has at least one block's time to come back with its next tone, even on a busy machine.
   static constexpr int kLeadBlocks = 2;
 
  private:
@@ -63,6 +79,11 @@ class ToneMixer {
   };
 
   const Playing* find(Voice voice) const;
+  // Keeps the clock's mapping to frames, or sets it afresh where the device's calls have
+  // strayed from it by more than a block (a start, a stall, drift).
+  void follow_clock(Clock::time_point now, int frames);
+  // The frame that is due to be heard at `t`, by that mapping.
+  std::int64_t frame_at(Clock::time_point t) const;
   // Whether what is left of p fits in the lead: its waiters may go.
   bool within_lead(const Playing& p) const { return p.end() <= mixed_ + kLeadBlocks * last_block_; }
   // Adds the voice's frames among out's, which start at frame `from`, to `sums`.
@@ -77,6 +98,10 @@ class ToneMixer {
   std::int64_t mixed_ = 0;          // frames mixed so far
   std::int64_t last_block_ = 0;     // frames the last call to mix wrote
   std::vector<std::int32_t> sums_;  // kept for its memory
+  const std::int64_t start_latency_;
+  bool anchored_ = false;          // whether the device has mixed yet
+  Clock::time_point anchor_time_;  // when the device asked for...
+  std::int64_t anchor_frame_ = 0;  // ...this frame
 };
 
 }  // namespace quillop

@@ -10,8 +10,12 @@
 
 namespace quillop {
 
+// SDL asks for sound a block at a time; a tone starts two blocks after it is asked for, so
+// that its first frame is still to come even when the device has just taken a block.
+constexpr int kBlockFrames = 1024;
+
 struct SdlTones::Impl {
-  ToneMixer mixer;
+  ToneMixer mixer{2 * kBlockFrames};
   std::mutex device_mutex;  // one open or close at a time
   SDL_AudioDeviceID device = 0;
   std::string problem;
@@ -44,7 +48,7 @@ bool SdlTones::open() {
   // About 21 ms a buffer. The device's thread wakes once a buffer even in silence, and each
   // wake-up costs about as much as mixing one; the only tones are the death jingle's, which
   // no key waits on, so starting one up to a buffer later is not heard as late.
-  want.samples = 1024;
+  want.samples = kBlockFrames;
   want.callback = &Impl::fill;
   want.userdata = impl_;
   // No changes allowed: SDL converts to whatever the hardware takes. Where that fails, SDL's
@@ -83,7 +87,8 @@ std::string SdlTones::problem() const {
 bool SdlTones::play_tone(int hertz, int milliseconds) {
   // The tones a thread plays one after another join without a gap: each starts at the frame
   // where the thread's last one ends, if that one is still being mixed (its wait returns two
-  // device blocks before its end for this).
+  // device blocks before its end for this). A thread's first tone starts at the frame for
+  // the moment it is asked for, so that two jingles started together sound together.
   thread_local ToneMixer::Voice last = ToneMixer::kNoVoice;
   last = impl_->mixer.add(hertz, milliseconds, last);
   return impl_->mixer.wait(last);

@@ -21,9 +21,9 @@ class SdlTones final : public ToneGenerator {
   // Why the last open() failed, in one line for the player; empty after a success.
   std::string problem() const;
 
-  // Returns as the device is given the tone's last two blocks (about 20 ms before its end
-  // is mixed, and the sound heard lags the mixing), so that the thread's next tone can be
-  // placed at the very frame where this one ends.
+  // Returns as the device is given the tone's last two blocks (about 43 ms before its end
+  // is mixed, at 1,024 frames a block, and the sound heard lags the mixing), so that the
+  // thread's next tone can be placed at the very frame where this one ends.
   bool play_tone(int hertz, int milliseconds) override;
 
   struct Impl;
