@@ -12,18 +12,17 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-. bench/xvfb.sh
+. bench/common.sh
 pick_binary idle_run.sh quillop "${1:-}" build/bench/quillop build/release/quillop
 
 game=
 cleanup() {
   [ -n "$game" ] && kill "$game" 2>/dev/null || true
-  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
+  stop_xvfb
   wait 2>/dev/null || true
 }
 trap cleanup EXIT
-start_xvfb "${QUILLOP_SCENE_SCREEN:-1920x1080}x24" /dev/null
-export DISPLAY=":$n"
+bench_xvfb "${QUILLOP_SCENE_SCREEN:-1920x1080}x24" /dev/null
 
 # Nanoseconds on the CPU so far, all threads of a process.
 run_ns() {
@@ -44,9 +43,9 @@ sleeps() {
 }
 measure() {
   local what=$1 g0 x0 s0 g1 x1 s1
-  g0=$(run_ns "$game") x0=$(run_ns "$xvfb") s0=$(sleeps "$game")
+  g0=$(run_ns "$game") x0=$(run_ns "$xvfb_pid") s0=$(sleeps "$game")
   sleep 10
-  g1=$(run_ns "$game") x1=$(run_ns "$xvfb") s1=$(sleeps "$game")
+  g1=$(run_ns "$game") x1=$(run_ns "$xvfb_pid") s1=$(sleeps "$game")
   awk -v w="$what" -v g=$((g1 - g0)) -v x=$((x1 - x0)) -v s=$((s1 - s0)) 'BEGIN {
     printf "idle_run: %-9s game %.2f ms/s + X server %.2f ms/s = %.2f ms/s; game wakes %.0f/s\n",
       w, g / 1e7, x / 1e7, (g + x) / 1e7, s / 10 }'

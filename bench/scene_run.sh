@@ -13,21 +13,20 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-. bench/xvfb.sh
+. bench/common.sh
 pick_binary scene_run.sh quillop_scene_run "${1:-}" build/bench/bench/quillop_scene_run \
   build/release/bench/quillop_scene_run
 
 log=$(mktemp -t quillop-scene-run.XXXXXX)
 cleanup() {
-  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
-  [ -n "${xvfb:-}" ] && wait "$xvfb" 2>/dev/null || true
+  stop_xvfb
   rm -f "$log" "$log.xvfb"
 }
 trap cleanup EXIT
-start_xvfb "${QUILLOP_SCENE_SCREEN:-1920x1080}x${QUILLOP_SCENE_DEPTH:-24}" "$log.xvfb"
+bench_xvfb "${QUILLOP_SCENE_SCREEN:-1920x1080}x${QUILLOP_SCENE_DEPTH:-24}" "$log.xvfb"
 
 status=0
-DISPLAY=":$n" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null QUILLOP_XSERVER_PID="$xvfb" \
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null QUILLOP_XSERVER_PID="$xvfb_pid" \
   QUILLOP_LAUNCH_NS=$(date +%s%N) timeout 60 "$bin" >"$log" 2>&1 || status=$?
 
 if [ "$status" -ne 0 ] || ! grep -q '^scene_run: 540 periods' "$log"; then

@@ -1,213 +1,58 @@
 """What the end-to-end scenarios stand on: a virtual X server of their own, the real game
 running on it, key presses sent to it, screenshots of it and the sound it writes to a file.
 
-Only the standard library is used; the outside tools are Xvfb, xdotool, xwininfo, xprop
-and ImageMagick's `import` (screenshots when the small X helper quillop_x11_probe is not
-at hand; the helper is faster, which matters when a 200 ms flash is to be caught).
+Only the standard library is used; the outside tools are Xvfb (started by
+scripts/lib/xvfb.sh, as the shell scripts start it), xdotool, xwininfo, xprop and
+ImageMagick's `import` (screenshots when the small X helper quillop_x11_probe is not at
+hand; the helper is faster, which matters when a 200 ms flash is to be caught).
 """
 
 import os
 import re
-import shutil
 import signal
 import struct
 import subprocess
 import tempfile
 import time
 
-# The game's colours, as (r, g, b).
-SKY = (0x87, 0xCE, 0xEB)
-WHITE = (0xFF, 0xFF, 0xFF)
-YELLOW = (0xFF, 0xFF, 0x00)
-RED = (0xFF, 0x00, 0x00)
-GREEN = (0x00, 0x80, 0x00)
-BLACK = (0x00, 0x00, 0x00)
+from checks import Failure
+from pictures import SKY, close_to
+from shot import Shot
 
-RATE = 48000  # sound frames a second
-
-
-class Failure(AssertionError):
-    """A check of the game's behaviour that did not hold."""
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-    print("  ok: " + message, flush=True)
-
-
-def close_to(colour, want, tolerance):
-    return all(abs(a - b) <= tolerance for a, b in zip(colour, want))
-
-
-# ---------------------------------------------------------------------------------------
-# Screenshots
-
-
-class Shot:
-    """A screenshot of a rectangle of the screen; coordinates are the screen's."""
-
-    def __init__(self, left, top, width, height, rgb, taken):
-        self.left, self.top, self.width, self.height = left, top, width, height
-        self.rgb = rgb
-        self.taken = taken  # time.monotonic() when it was taken
-
-    @staticmethod
-    def from_ppm(data, left=0, top=0, taken=None):
-        match = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", data)
-        if not match:
-            raise RuntimeError("not a binary PPM")
-        width, height, maximum = (int(g) for g in match.groups())
-        body = data[match.end():]
-        if maximum > 255:  # 16 bits a channel: keep the high bytes
-            body = body[0::2]
-        if len(body) < width * height * 3:
-            raise RuntimeError("short PPM")
-        return Shot(left, top, width, height, bytes(body[: width * height * 3]), taken or time.monotonic())
-
-    def ppm(self):
-        return b"P6\n%d %d\n255\n" % (self.width, self.height) + self.rgb
-
-    def at(self, x, y):
-        o = 3 * ((y - self.top) * self.width + (x - self.left))
-        return (self.rgb[o], self.rgb[o + 1], self.rgb[o + 2])
-
-    def _clip(self, box):
-        x1, y1, x2, y2 = box if box else (self.left, self.top, self.left + self.width, self.top + self.height)
-        return (max(x1, self.left), max(y1, self.top),
-                min(x2, self.left + self.width), min(y2, self.top + self.height))
-
-    def pixels(self, box=None, step=1):
-        """(x, y, colour) for each pixel of box = (x1, y1, x2, y2), end exclusive."""
-        x1, y1, x2, y2 = self._clip(box)
-        rgb, width = self.rgb, self.width
-        for y in range(y1, y2, step):
-            row = 3 * (y - self.top) * width
-            for x in range(x1, x2, step):
-                o = row + 3 * (x - self.left)
-                yield x, y, (rgb[o], rgb[o + 1], rgb[o + 2])
-
-    def count(self, colour, box=None, step=1):
-        x1, y1, x2, y2 = self._clip(box)
-        want = bytes(colour)
-        rgb, width, n = self.rgb, self.width, 0
-        for y in range(y1, y2, step):
-            row = 3 * (y - self.top) * width
-            for x in range(x1, x2, step):
-                o = row + 3 * (x - self.left)
-                if rgb[o:o + 3] == want:
-                    n += 1
-        return n
-
-    def bbox(self, colour, box=None):
-        """The smallest box (x1, y1, x2, y2), end exclusive, holding every pixel of exactly
-        this colour inside box; None if there is none."""
-        x1, y1, x2, y2 = self._clip(box)
-        want = bytes(colour)
-        found = None
-        for y in range(y1, y2):
-            start = 3 * ((y - self.top) * self.width + (x1 - self.left))
-            row = self.rgb[start:start + 3 * (x2 - x1)]
-            first = last = None
-            i = row.find(want)
-            while i != -1:
-                if i % 3 == 0:
-                    if first is None:
-                        first = i // 3
-                    last = i // 3
-                    i = row.find(want, i + 3)
-                else:
-                    i = row.find(want, i + 1)
-            if first is None:
-                continue
-            if found is None:
-                found = [x1 + first, y, x1 + last + 1, y + 1]
-            else:
-                found[0] = min(found[0], x1 + first)
-                found[2] = max(found[2], x1 + last + 1)
-                found[3] = y + 1
-        return tuple(found) if found else None
-
-    def rows_with(self, colour, box=None):
-        """The rows of box holding at least one pixel of this colour."""
-        x1, y1, x2, y2 = self._clip(box)
-        want = bytes(colour)
-        rows = []
-        for y in range(y1, y2):
-            start = 3 * ((y - self.top) * self.width + (x1 - self.left))
-            row = self.rgb[start:start + 3 * (x2 - x1)]
-            i = row.find(want)
-            while i != -1 and i % 3:
-                i = row.find(want, i + 1)
-            if i != -1:
-                rows.append(y)
-        return rows
-
-    def save(self, path):
-        """Writes the shot as a PNG when ImageMagick is there, else as a PPM beside it."""
-        ppm = os.path.splitext(path)[0] + ".ppm"
-        with open(ppm, "wb") as f:
-            f.write(self.ppm())
-        convert = shutil.which("convert")
-        if convert and path.endswith(".png"):
-            if subprocess.run([convert, ppm, path], capture_output=True).returncode == 0:
-                os.remove(ppm)
-                return path
-        return ppm
-
-
-def bands(rows, max_gap=1):
-    """Groups sorted row numbers into runs [(first, last)], joining runs max_gap apart."""
-    out = []
-    for y in rows:
-        if out and y - out[-1][1] <= max_gap:
-            out[-1][1] = y
-        else:
-            out.append([y, y])
-    return [tuple(b) for b in out]
-
+XVFB = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "scripts", "lib", "xvfb.sh")
 
 # ---------------------------------------------------------------------------------------
 # The X server
 
 
 class XServer:
-    """An Xvfb of its own, on a display number it picks itself."""
+    """An Xvfb of its own, on a display number it picks itself, kept by scripts/lib/xvfb.sh:
+    the server ends when the keeper's standard input closes, so that it never outlives the
+    run, however the run ends."""
 
     def __init__(self, width, height, workdir, depth=24):
         self.width, self.height, self.depth = width, height, depth
         self.workdir = workdir
-        read_end, write_end = os.pipe()
-        self.log = open(os.path.join(workdir, "xvfb-%dx%dx%d.log" % (width, height, depth)), "wb")
-        self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx%d" % (width, height, depth),
-             "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=self.log, stderr=subprocess.STDOUT)
-        os.close(write_end)
-        number = b""
-        deadline = time.monotonic() + 20
-        while not number.endswith(b"\n") and time.monotonic() < deadline:
-            chunk = os.read(read_end, 16)
-            if not chunk:
-                break
-            number += chunk
-        os.close(read_end)
-        if not number.strip().isdigit():
+        log = os.path.join(workdir, "xvfb-%dx%dx%d.log" % (width, height, depth))
+        self.keeper = subprocess.Popen(["bash", XVFB, "%dx%dx%d" % (width, height, depth), log],
+                                       stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        served = self.keeper.stdout.readline().split()  # ":N PID" once it serves
+        if len(served) != 2:
             self.stop()
-            raise RuntimeError("Xvfb did not start (see %s)" % self.log.name)
-        self.display = ":" + number.strip().decode()
+            raise RuntimeError("Xvfb did not start (see %s)" % log)
+        self.display = served[0].decode()
         self.env = dict(os.environ, DISPLAY=self.display)
         print("X server %s at %dx%dx%d" % (self.display, width, height, depth), flush=True)
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
+        if self.keeper.poll() is None:
+            self.keeper.stdin.close()
             try:
-                self.process.wait(5)
+                self.keeper.wait(5)
             except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
-        self.log.close()
+                self.keeper.terminate()
+                self.keeper.wait()
+        self.keeper.stdout.close()
 
 
 # ---------------------------------------------------------------------------------------
@@ -501,61 +346,6 @@ class Tools:
         for server in self.servers:
             server.stop()
         self.servers = []
-
-
-# ---------------------------------------------------------------------------------------
-# Sound
-
-
-def tones(samples, rate=RATE, min_ms=25):
-    """Splits a stretch of sound into steady tones: [(start, end, hertz)], start and end in
-    frames. The wave's rises through zero (zeros skipped) mark its periods; a tone is a run
-    of at least three periods of about the same length. Runs shorter than min_ms are the
-    seams where one tone gives way to the next, and are dropped; silence ends a run."""
-    rises = []
-    sign = 0
-    for i, s in enumerate(samples):
-        if s > 0:
-            if sign < 0:
-                rises.append(i)
-            sign = 1
-        elif s < 0:
-            sign = -1
-    periods = [b - a for a, b in zip(rises, rises[1:])]
-    out = []
-    i = 0
-    while i < len(periods):
-        base = periods[i]
-        j = i
-        while j + 1 < len(periods) and abs(periods[j + 1] - base) <= 0.12 * base:
-            j += 1
-        if j - i + 1 >= 3:
-            run = sorted(periods[i:j + 1])
-            period = run[len(run) // 2]
-            # A tone begins about a period before its first rise and ends near its last.
-            start, end = rises[i] - period, rises[j + 1]
-            if (end - start) * 1000 / rate >= min_ms:
-                out.append((start, end, rate / period))
-        i = j + 1
-    return out
-
-
-def bursts(samples, rate=RATE, quiet_ms=60):
-    """The stretches of sound [(start, end)] (frames) separated by at least quiet_ms of silence."""
-    out = []
-    quiet = int(quiet_ms * rate / 1000)
-    start = last = None
-    for i, s in enumerate(samples):
-        if s:
-            if start is None:
-                start = i
-            elif i - last > quiet:
-                out.append((start, last + 1))
-                start = i
-            last = i
-    if start is not None:
-        out.append((start, last + 1))
-    return out
 
 
 def terminate(process):

@@ -19,8 +19,9 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from harness import GREEN, Game, Tools  # noqa: E402
-from run_e2e import Run, both_gone, centre, to_waiting, wait_game_over  # noqa: E402
+from harness import Game, Tools  # noqa: E402
+from pictures import GREEN, centre  # noqa: E402
+from play import Run, both_gone, to_waiting, wait_game_over  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 

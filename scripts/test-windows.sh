@@ -15,11 +15,13 @@ cd "$(dirname "$0")/.."
 bash scripts/install-missing.sh wine wine64 xvfb xdotool x11-utils python3 imagemagick \
   fonts-liberation2 unzip g++ libx11-dev
 
-# The e2e groups played under Wine: all but two, each left out for its reason:
-#   no_display  a Windows desktop is always there; Wine without an X server is no Windows
-#   depths      X screens of 8 and 16 bits are an X11 matter: Windows desktops are true colour,
-#               and how Wine maps them onto such an X screen is Wine's
-groups=(intro waiting play sound window close faults small_screen winner options fullscreen_key)
+# The e2e groups played under Wine: the suite's list for Windows. A group it leaves out says
+# why in its NOT_UNDER_WINE (`python3 e2e/run_e2e.py --describe` shows them).
+mapfile -t groups < <(python3 e2e/run_e2e.py --list --windows)
+if [ "${#groups[@]}" -eq 0 ]; then
+  echo "test-windows: e2e/run_e2e.py --list --windows named no groups" >&2
+  exit 1
+fi
 
 timings=()
 stage_started=$SECONDS
@@ -44,29 +46,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Starts Xvfb on a display number it picks itself and exports DISPLAY.
-start_xvfb() {
-  local number_file=$work/xvfb.display
-  : >"$number_file"
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$number_file" >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 100); do
-    if grep -q '^[0-9]' "$number_file"; then
-      export DISPLAY=:$(head -1 "$number_file")
-      return 0
-    fi
-    sleep 0.1
-  done
-  echo "test-windows: Xvfb did not start (see $work/xvfb.log)" >&2
-  return 1
-}
+# The X server of a stage: start_xvfb sets DISPLAY and xvfb_pid, stop_xvfb ends it.
+. scripts/lib/xvfb.sh
 
-stop_xvfb() {
+# Wine's processes on the stage's X server end before the server does.
+stop_wine_and_xvfb() {
   wineserver -k 2>/dev/null || true
   wineserver -w
-  kill "$xvfb_pid"
-  wait "$xvfb_pid" 2>/dev/null || true
-  xvfb_pid=""
+  stop_xvfb
 }
 
 stage "the Windows build and its zip"
@@ -91,9 +78,9 @@ g++ -std=c++20 -O2 -o "$work/quillop_x11_probe" e2e/x11_probe.cpp -lX11
 stage "the unit tests, under Wine"
 # Laid out as the zip lays out the game: the program beside the DLLs it imports.
 bash scripts/windows/bundle.sh $build/tests/quillop_tests.exe "$libs" "$work/unit" >/dev/null 2>&1
-start_xvfb
+start_xvfb 1920x1080x24 "$work/xvfb.log" || exit 1
 (cd "$work/unit" && wine quillop_tests.exe --gtest_color=no) 2>&1 | tee "$work/unit-tests.log"
-stop_xvfb
+stop_wine_and_xvfb
 summary=$(grep -E '^\[  (PASSED|FAILED|SKIPPED) +\]' "$work/unit-tests.log" || true)
 unit_passed=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\{0,1\}\..*/\1/p' <<<"$summary")
 unit_skipped=$(sed -n 's/^\[  SKIPPED \] \([0-9]*\) tests\{0,1\},.*/\1/p' <<<"$summary")

@@ -4,6 +4,7 @@
 # is closed. Also checks that without a display it says so and fails.
 # Usage: smoke.sh <quillop> <quillop_x11_probe>
 set -uo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xvfb.sh"
 
 game=$1
 probe=$2
@@ -11,12 +12,11 @@ width=1920
 height=1080
 
 work=$(mktemp -d -t quillop-smoke.XXXXXX)
-xvfb_pid=""
 game_pid=""
 
 cleanup() {
   [ -n "$game_pid" ] && kill -KILL "$game_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  stop_xvfb
   wait 2>/dev/null
   rm -rf "$work"
 }
@@ -51,11 +51,8 @@ status=$?
 grep -q "cannot open a display: " "$work/nodisplay.log" ||
   fail "without a display the game did not say 'cannot open a display: ...' but: $(cat "$work/nodisplay.log")"
 
-# --- A virtual screen of our own: Xvfb picks a free display number and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-within 20 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
+# --- A virtual screen of our own.
+start_xvfb "${width}x${height}x24" "$work/xvfb.log" || fail "Xvfb did not start"
 echo "smoke: Xvfb on $DISPLAY"
 
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" "$game" >"$work/game.log" 2>&1 &

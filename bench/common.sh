@@ -1,5 +1,7 @@
 # Shared by the bench scripts (sourced, not run): the binary to measure and a virtual X
-# server on a display number nobody uses.
+# server to measure it on.
+
+. "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib/xvfb.sh"
 
 # pick_binary SCRIPT TARGET GIVEN CANDIDATE...: sets `bin` to GIVEN, else to the first
 # CANDIDATE that is built; exits 2 with a line on stderr if there is none.
@@ -18,18 +20,10 @@ pick_binary() {
   fi
 }
 
-# start_xvfb SCREEN LOG: starts Xvfb on a free display with SCREEN (WxHxDEPTH), its output to
-# LOG; sets `n` (the display number) and `xvfb` (its pid) and returns once its socket is
-# there, or exits 1 if it died on the way.
-start_xvfb() {
-  n=90
-  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 "$1" -nolisten tcp -br >"$2" 2>&1 &
-  xvfb=$!
-  for _ in $(seq 200); do
-    [ -S "/tmp/.X11-unix/X$n" ] && break
-    kill -0 "$xvfb" 2>/dev/null || { cat "$2" >&2; exit 1; }
-    sleep 0.025
-  done
+# bench_xvfb SCREEN LOG: starts Xvfb (scripts/lib/xvfb.sh) with SCREEN (WxHxDEPTH), a black
+# root window, its output to LOG; exports DISPLAY and sets `xvfb_pid`, or exits 1 if it did
+# not start.
+bench_xvfb() {
+  start_xvfb "$1" "$2" -br || exit 1
   sleep 0.2  # let the server settle before anything is timed
 }
