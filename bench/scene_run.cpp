@@ -31,6 +31,8 @@
 #include "bench/autopilot.h"
 #include "bench/timed_window.h"
 #include "platform/cairo/renderer.h"
+#include "platform/sdl/presenter.h"
+#include "platform/sdl/sdl_parts.h"
 #include "platform/sdl/sdl_tones.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/system/system_devices.h"
@@ -248,6 +250,9 @@ int main() {
   phase("fonts checked");
   std::unique_ptr<SdlWindow> window = SdlWindow::open(&problem);
   if (!window) return fail(problem);
+  if (!join_sdl_parts(
+          *window, [](Canvas& c) { return std::make_unique<Renderer>(c); }, &problem))
+    return fail(problem);
   phase("window open");
   bench::TimedWindow timed(*window, Hovra2Player::TICK_MS);
 
@@ -269,7 +274,7 @@ int main() {
   double pushed = 0;
   int whole_frames = 0;
   bool tick_presents = false;
-  window->on_present([&](const std::vector<Box>& rects) {
+  window->presenter()->on_present([&](const std::vector<Box>& rects) {
     if (!tick_presents) return;
     tick_presents = false;
     double area = 0;

@@ -15,6 +15,7 @@ struct Case {
   Action action;
   bool windowed;
   const char* bad_argument;
+  bool verbose = false;
 };
 
 TEST(Options, CommandLines) {
@@ -26,6 +27,7 @@ TEST(Options, CommandLines) {
       {{"--version"}, Action::version, false, ""},
       {{"--version", "--help"}, Action::help, false, ""},
       {{"--windowed", "--version"}, Action::version, true, ""},
+      {{"--verbose", "--windowed"}, Action::play, true, "", true},
       // Anything else, anywhere on the line, is a mistake that nothing else overrides.
       {{"--fullscreen"}, Action::bad_argument, false, "--fullscreen"},
       {{"--help", "-x"}, Action::bad_argument, false, "-x"},
@@ -42,6 +44,7 @@ TEST(Options, CommandLines) {
     EXPECT_EQ(options.action, c.action) << line;
     EXPECT_EQ(options.windowed, c.windowed) << line;
     EXPECT_EQ(options.bad_argument, c.bad_argument) << line;
+    EXPECT_EQ(options.verbose, c.verbose) << line;
   }
 }
 
@@ -52,8 +55,8 @@ TEST(Options, MistakeNamesTheArgumentOnOneLineThenTheUsage) {
 TEST(Options, HelpGivesTheUsageEveryOptionAndTheKeys) {
   const std::string help = help_text();
   EXPECT_EQ(help.rfind(usage_text(), 0), 0u) << help;
-  for (const char* word : {"--windowed", "--help", "--version", "W ", "Up ", "Space", "Escape",
-                           "F11", "Start", "Back"}) {
+  for (const char* word : {"--windowed", "--verbose", "--help", "--version", "W ", "Up ", "Space",
+                           "Escape", "F11", "Start", "Back"}) {
     EXPECT_NE(help.find(word), std::string::npos) << word;
   }
   EXPECT_EQ(help.back(), '\n');

@@ -8,6 +8,7 @@
 
 #include "main/options.h"
 #include "platform/cairo/renderer.h"
+#include "platform/sdl/sdl_parts.h"
 #include "platform/sdl/sdl_tones.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/system/os.h"
@@ -48,21 +49,25 @@ int main(int argc, char** argv) {
 
   std::string problem;
   if (!check_fonts(&problem)) return fail(problem);
-  std::unique_ptr<SdlWindow> window = SdlWindow::open(&problem);
+  // The window, joined with the Cairo renderer for its canvas and with the best way of
+  // presenting and waiting the machine has.
+  std::unique_ptr<SdlWindow> window = SdlWindow::open(options.windowed, &problem);
   if (!window) return fail(problem);
+  const auto cairo = [](Canvas& canvas) { return std::make_unique<Renderer>(canvas); };
+  if (!join_sdl_parts(*window, cairo, &problem)) return fail(problem);
 
   SystemThreads threads;
   SystemRandom random;
   SdlTones& tones = SdlTones::shared();
   Hovra2Player game(*window, Devices{tones, threads, random});
-  // The game asks for full-screen as it starts; a player who asked for the window gets it
-  // before anything is shown.
-  if (options.windowed) window->set_fullscreen(false);
   // Sound is opened once the title is on screen, so that it does not hold up the first frame;
   // without a sound device the game plays on silently, after saying so once.
-  window->after(0, [&tones] {
-    if (!tones.open())
-      std::fprintf(stderr, "quillop: %s; playing on silently\n", tones.problem().c_str());
+  window->after(0, [&tones, &window, verbose = options.verbose] {
+    const bool sound = tones.open();
+    if (!sound) std::fprintf(stderr, "quillop: %s; playing on silently\n", tones.problem().c_str());
+    if (verbose)
+      std::fprintf(stderr, "quillop: %s, sound %s\n", window->describe().c_str(),
+                   sound ? tones.describe().c_str() : "none");
   });
 
   window->run();

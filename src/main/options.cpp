@@ -13,6 +13,8 @@ Options parse_options(const std::vector<std::string>& arguments) {
       version = true;
     } else if (argument == "--windowed") {
       options.windowed = true;
+    } else if (argument == "--verbose") {
+      options.verbose = true;
     } else {
       options.action = Options::Action::bad_argument;
       options.bad_argument = argument;
@@ -27,7 +29,7 @@ Options parse_options(const std::vector<std::string>& arguments) {
 }
 
 std::string usage_text() {
-  return "usage: quillop [--windowed] [--help] [--version]\n";
+  return "usage: quillop [--windowed] [--verbose] [--help] [--version]\n";
 }
 
 std::string help_text() {
@@ -38,6 +40,8 @@ std::string help_text() {
          "\n"
          "Options:\n"
          "  --windowed   start in a resizable window instead of full-screen\n"
+         "  --verbose    say on stderr which video driver, presenter, wait, timer and\n"
+         "               sound device serve, once the game is on screen\n"
          "  --help       show this help and exit\n"
          "  --version    show the version and exit\n"
          "\n"

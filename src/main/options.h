@@ -11,6 +11,7 @@ struct Options {
   enum class Action { play, help, version, bad_argument };
   Action action = Action::play;
   bool windowed = false;     // start in the resizable window rather than full-screen
+  bool verbose = false;      // say on stderr which video driver, presenter, wait and timer serve
   std::string bad_argument;  // the first argument not understood, for bad_argument
 };
 

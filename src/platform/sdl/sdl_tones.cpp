@@ -84,6 +84,12 @@ std::string SdlTones::problem() const {
   return impl_->problem;
 }
 
+std::string SdlTones::describe() const {
+  const char* driver = SDL_GetCurrentAudioDriver();
+  return std::string(driver ? driver : "none") + ", " + std::to_string(ToneMixer::kRate) +
+         " Hz in blocks of " + std::to_string(kBlockFrames) + " frames";
+}
+
 bool SdlTones::play_tone(int hertz, int milliseconds) {
   // The tones a thread plays one after another join without a gap: each starts at the frame
   // where the thread's last one ends, if that one is still being mixed (its wait returns two

@@ -20,6 +20,8 @@ class SdlTones final : public ToneGenerator {
   void close();
   // Why the last open() failed, in one line for the player; empty after a success.
   std::string problem() const;
+  // The audio driver and the device's format once open, for the start-up line.
+  std::string describe() const;
 
   // Returns as the device is given the tone's last two blocks (about 43 ms before its end
   // is mixed, at 1,024 frames a block, and the sound heard lags the mixing), so that the

@@ -1,21 +1,55 @@
+// The real window and its event loop, on SDL2: what the game sees as its Window.
+//
+// Binds: SDL2 video (one window, its full-screen mode, keyboard and game controller
+// events). The parts it is joined with come from the program's entry: a Presenter (how
+// frames reach the screen), an EventWait (how the loop sleeps) and a renderer for the
+// canvas the game shows.
+// Supported:
+//  - full-screen on the screen the window starts on, borderless at the screen's size until
+//    the first frame is out; a resizable window of 3/4 the screen out of it (Escape), F11
+//    switches back and forth;
+//  - key presses as X keysym names, held keys repeating; two game controllers standing in
+//    for the players' keys;
+//  - one-shot cancellable timers, never early, fired by the rule of TimerQueue;
+//  - repaint of what the canvas damaged only, after every pass of the loop.
+// Not supported: several windows or screens, mouse input, text input (keys are keys).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "platform/api/geometry.h"
 #include "platform/api/window.h"
+
+struct SDL_Window;
+union SDL_Event;
 
 namespace quillop {
 
-// The real window and event loop, on SDL2. Video only; sound lives in SdlTones.
+class EventWait;
+class Presenter;
+class Renderer;
+class SdlControllers;
+
 class SdlWindow final : public Window {
  public:
-  // Starts SDL video and creates the window (not yet shown). On failure returns nullptr
-  // with one line for the player in `problem`, e.g. "cannot open a display: <SDL's reason>".
-  static std::unique_ptr<SdlWindow> open(std::string* problem);
+  // Makes the renderer for the canvas the game shows.
+  using RendererFactory = std::function<std::unique_ptr<Renderer>(Canvas&)>;
+
+  // Starts SDL video and creates the window (not yet shown). `windowed_start`: the player
+  // asked for a window rather than full-screen. On failure returns nullptr with one line for
+  // the player in `problem`, e.g. "cannot open a display: <SDL's reason>". Until joined
+  // with other parts it waits through SDL and draws nothing.
+  static std::unique_ptr<SdlWindow> open(bool windowed_start, std::string* problem);
+  static std::unique_ptr<SdlWindow> open(std::string* problem) { return open(false, problem); }
   ~SdlWindow() override;
+
+  // Joins the window with the parts that draw it and wait for it.
+  void use(std::unique_ptr<Presenter> presenter, RendererFactory renderers);
+  void use(std::unique_ptr<EventWait> wait);
+  // Destroys and makes again the still hidden window, as a hint just set asks (another X
+  // visual, say); false with a line in `problem` if it cannot.
+  bool recreate(std::string* problem);
 
   void set_fullscreen(bool on) override;
   int screen_width() const override;
@@ -31,9 +65,12 @@ class SdlWindow final : public Window {
   // Ends run() once the callback running now returns, as closing the window does; called
   // before run(), run() returns at once.
   void close();
-  // Called after every frame pushed to the screen with the whole-pixel rectangles of the
-  // window it pushed: for measuring.
-  void on_present(std::function<void(const std::vector<Box>&)> hook);
+
+  SDL_Window* sdl_window() const;
+  const SdlControllers& controllers() const;
+  Presenter* presenter() const;
+  // The video driver, presenter, wait and timer chosen, in one line for a bug report.
+  std::string describe() const;
 
   struct Impl;
 

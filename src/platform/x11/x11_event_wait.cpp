@@ -1,3 +1,4 @@
+// The event loop's wait on the X connection: see x11_event_wait.h.
 #include "platform/x11/x11_event_wait.h"
 
 #include <SDL.h>
@@ -11,16 +12,38 @@
 #include <ctime>
 #include <type_traits>
 
+#include "platform/sdl/sdl_controllers.h"
+
 namespace quillop {
 
-std::unique_ptr<X11EventWait> X11EventWait::open(SDL_Window* window) {
+std::unique_ptr<X11EventWait> X11EventWait::open(SDL_Window* window,
+                                                 const SdlControllers& controllers) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
   const int timer = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC);
   if (timer < 0) return nullptr;
-  return std::unique_ptr<X11EventWait>(
-      new X11EventWait(info.info.x11.display, ConnectionNumber(info.info.x11.display), timer));
+  return std::unique_ptr<X11EventWait>(new X11EventWait(
+      info.info.x11.display, ConnectionNumber(info.info.x11.display), timer, controllers));
+}
+
+bool X11EventWait::wait(SDL_Event* event, std::optional<Clock::time_point> deadline) {
+  if (!deadline) return sdl_.wait(event, deadline);
+  // Asking SDL for events goes through all its sources, several system calls each time,
+  // which would nearly always find nothing: it is asked only when the X connection has
+  // brought something, SDL holds events already, a controller's buttons are to be read, or
+  // now and then for a controller plugged in.
+  const Clock::time_point now = Clock::now();
+  if (controllers_.any() || queued() || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) ||
+      now - last_look_ >= std::chrono::milliseconds(kControllerLookMs)) {
+    last_look_ = now;
+    if (SDL_PollEvent(event)) return true;
+  }
+  for (;;) {
+    if (!until(*deadline)) return false;
+    last_look_ = Clock::now();
+    if (SDL_PollEvent(event)) return true;
+  }
 }
 
 bool X11EventWait::queued() const {

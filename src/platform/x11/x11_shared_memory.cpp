@@ -1,4 +1,4 @@
-#include "platform/x11/x11_presenter.h"
+#include "platform/x11/x11_shared_memory.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -45,7 +45,7 @@ Bool is_completion(Display*, XEvent* event, XPointer type) {
 
 }  // namespace
 
-struct X11Presenter::Impl {
+struct X11SharedMemory::Impl {
   SDL_Window* sdl_window = nullptr;
   Display* display = nullptr;
   ::Window window = 0;
@@ -176,7 +176,7 @@ struct X11Presenter::Impl {
   }
 };
 
-std::unique_ptr<X11Presenter> X11Presenter::open(SDL_Window* sdl_window) {
+std::unique_ptr<X11SharedMemory> X11SharedMemory::open(SDL_Window* sdl_window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(sdl_window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
@@ -198,13 +198,13 @@ std::unique_ptr<X11Presenter> X11Presenter::open(SDL_Window* sdl_window) {
   impl->completion_type = XShmGetEventBase(impl->display) + ShmCompletion;
   if (!impl->make_image(std::max(attributes.width, 1), std::max(attributes.height, 1)))
     return nullptr;
-  return std::unique_ptr<X11Presenter>(new X11Presenter(std::move(impl)));
+  return std::unique_ptr<X11SharedMemory>(new X11SharedMemory(std::move(impl)));
 }
 
-X11Presenter::X11Presenter(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-X11Presenter::~X11Presenter() = default;
+X11SharedMemory::X11SharedMemory(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+X11SharedMemory::~X11SharedMemory() = default;
 
-SDL_Surface* X11Presenter::surface() {
+SDL_Surface* X11SharedMemory::surface() {
   Impl& p = *impl_;
   int width = 0, height = 0;
   SDL_GetWindowSize(p.sdl_window, &width, &height);
@@ -215,7 +215,7 @@ SDL_Surface* X11Presenter::surface() {
   return p.surface;
 }
 
-bool X11Presenter::pack(const SDL_Rect* rects, int count, std::uint32_t** pixels) {
+bool X11SharedMemory::pack(const SDL_Rect* rects, int count, std::uint32_t** pixels) {
   Impl& p = *impl_;
   p.packed.clear();
   int width = 0, height = 0;
@@ -251,7 +251,7 @@ bool X11Presenter::pack(const SDL_Rect* rects, int count, std::uint32_t** pixels
   return true;
 }
 
-void X11Presenter::present_packed(const SDL_Rect* rects, int count) {
+void X11SharedMemory::present_packed(const SDL_Rect* rects, int count) {
   Impl& p = *impl_;
   if (!p.image || count == 0 || std::size_t(count) != p.packed.size()) return;
   for (int i = 0; i < count; ++i) {
@@ -271,7 +271,7 @@ void X11Presenter::present_packed(const SDL_Rect* rects, int count) {
   XFlush(p.display);
 }
 
-void X11Presenter::present(const SDL_Rect* rects, int count) {
+void X11SharedMemory::present(const SDL_Rect* rects, int count) {
   Impl& p = *impl_;
   if (!p.image) return;
   p.await_server();

@@ -16,14 +16,14 @@ namespace quillop {
 // awaited before the pixels are drawn into again, by which time it has long arrived, so a
 // frame costs no round trip. It talks over a connection of its own, so that its completion
 // messages never wake SDL's event loop.
-class X11Presenter {
+class X11SharedMemory {
  public:
   // Null unless the window is on X11, the server shares memory with this process (MIT-SHM)
   // and the window's pixels are 32 bits of 0x??RRGGBB, the layout the game paints.
-  static std::unique_ptr<X11Presenter> open(SDL_Window* window);
-  ~X11Presenter();
-  X11Presenter(const X11Presenter&) = delete;
-  X11Presenter& operator=(const X11Presenter&) = delete;
+  static std::unique_ptr<X11SharedMemory> open(SDL_Window* window);
+  ~X11SharedMemory();
+  X11SharedMemory(const X11SharedMemory&) = delete;
+  X11SharedMemory& operator=(const X11SharedMemory&) = delete;
 
   // The window's pixels at its current size, ARGB8888, to draw the next frame into: kept
   // from frame to frame, re-made (contents lost) when the size changes. Returns once the
@@ -46,7 +46,7 @@ class X11Presenter {
   struct Impl;
 
  private:
-  explicit X11Presenter(std::unique_ptr<Impl> impl);
+  explicit X11SharedMemory(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
 };
 

@@ -1,0 +1,17 @@
+// Presents through SDL's window framebuffer: see sdl_framebuffer_presenter.h.
+#include "platform/sdl/sdl_framebuffer_presenter.h"
+
+#include <SDL.h>
+
+namespace quillop {
+
+void SdlFramebufferPresenter::present(Renderer& renderer, const Canvas& canvas, bool stale) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);  // re-made after a resize
+  if (!surface) return;  // nowhere to draw for now; the next exposure repaints all
+  const std::vector<SDL_Rect> rects = painter_.paint(surface, renderer, canvas, stale);
+  if (rects.empty()) return;
+  SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+  report(rects.data(), static_cast<int>(rects.size()));
+}
+
+}  // namespace quillop

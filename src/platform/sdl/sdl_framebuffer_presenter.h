@@ -1,0 +1,28 @@
+// Presents through SDL's own window framebuffer (SDL_GetWindowSurface): the way that works
+// with every SDL video driver.
+//
+// Supported: any window size (the scene is scaled whole into it, aspect kept), any pixel
+// format SDL can convert to, damage-only updates (SDL_UpdateWindowSurfaceRects).
+// Not here: where SDL's framebuffer is an OpenGL texture (Wayland, or X11 with acceleration
+// on), SDL re-uploads the whole window each frame whatever the rectangles say.
+#pragma once
+
+#include "platform/sdl/presenter.h"
+#include "platform/sdl/surface_painter.h"
+
+struct SDL_Window;
+
+namespace quillop {
+
+class SdlFramebufferPresenter final : public Presenter {
+ public:
+  explicit SdlFramebufferPresenter(SDL_Window* window) : window_(window) {}
+  void present(Renderer& renderer, const Canvas& canvas, bool stale) override;
+  const char* name() const override { return "SDL window framebuffer"; }
+
+ private:
+  SDL_Window* window_;
+  SurfacePainter painter_;
+};
+
+}  // namespace quillop
