@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/cairo/composite_in_memory.h"
 #include "platform/cairo/oval_images.h"
-#include "platform/cairo/text_images.h"
+#include "support/reference_drawing.h"
 
 namespace quillop {
 namespace {
@@ -163,7 +164,7 @@ Raster drawn_plainly(const Canvas& canvas) {
   for (int y = 0; y < r.height(); ++y) {
     for (int x = 0; x < r.width(); ++x) r.view().at(x, y) = 0xFF000000u | canvas.background().rgb();
   }
-  for (const Shape& s : canvas.shapes()) draw_shape_plainly(r.view(), s);
+  for (const Shape& s : canvas.shapes()) reference::draw_shape(r.view(), s);
   return r;
 }
 
@@ -226,7 +227,7 @@ TEST(RenderShapes, CompositesInMemoryExactlyAsCairoDoes) {
     for (double alpha : {0.003, 0.0625, 0.125, 0.25, 0.3, 0.37, 0.5, 0.6, 0.75, 0.8125, 0.99}) {
       SCOPED_TRACE(testing::Message() << c.rgb() << " at " << alpha);
       Raster cairo = backgrounds;
-      cairo_over(cairo.view(), c, alpha);
+      reference::over(cairo.view(), c, alpha);
       const std::uint32_t src = translucent(c, alpha);
       expect_same(cairo,
                   [&](int x, int y) { return over(src, backgrounds.rgb(x, y) | 0xFF000000u); });
@@ -246,7 +247,7 @@ TEST(RenderShapes, CompositesInMemoryExactlyAsCairoDoes) {
         }
       }
       Raster cairo = backgrounds;
-      cairo_over(cairo.view(), image.view());
+      reference::over(cairo.view(), image.view());
       expect_same(cairo, [&](int x, int y) {
         return over(image.view().at(x, y), backgrounds.rgb(x, y) | 0xFF000000u);
       });
@@ -325,6 +326,41 @@ TEST(RenderDamage, RepaintsTheOldAndNewPlaceAndNothingElse) {
     EXPECT_EQ(scene.raster.view().at(390, 10), kMarker) << "undamaged pixel untouched";
     for (const Box& r : regions)
       EXPECT_EQ(r, (Box{std::floor(r.x1), std::floor(r.y1), std::ceil(r.x2), std::ceil(r.y2)}));
+  }
+}
+
+// Past the cap, one full repaint stands for the regions, whether the canvas recorded more
+// boxes than that or fewer boxes were cut into more regions: columns crossing a band each
+// come out as the pieces above and below it.
+TEST(RenderDamage, PastTheRegionCapRepaintsEverything) {
+  constexpr int cap = int(Canvas::kMaxDamageRegions);
+  struct Case {
+    const char* what;
+    int columns;
+    bool band;
+    std::size_t regions;  // 0: the whole surface
+  };
+  const Case cases[] = {
+      {"boxes up to the cap", cap, false, std::size_t(cap)},
+      {"a box past the cap", cap + 1, false, 0},
+      {"pieces up to the cap", (cap - 1) / 2, true, std::size_t(cap - 1) / 2 * 2 + 1},
+      {"pieces past the cap", cap / 2 + 1, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int w = 20 * (cap + 1), h = 300;
+    Scene scene(w, h);
+    scene.renderer.take_regions();
+    if (c.band) scene.canvas.create_rectangle({0, 100, double(w), 110}, palette::white);
+    // Columns far enough apart that no two are joined.
+    for (int i = 0; i < c.columns; ++i)
+      scene.canvas.create_rectangle({20.0 * i + 8, 0, 20.0 * i + 10, double(h)}, palette::green);
+    const std::vector<Box> regions = scene.renderer.take_regions();
+    if (c.regions == 0) {
+      EXPECT_EQ(regions, (std::vector<Box>{{0, 0, double(w), double(h)}}));
+    } else {
+      EXPECT_EQ(regions.size(), c.regions);
+    }
   }
 }
 
@@ -448,7 +484,7 @@ TEST(RenderText, PaintsFromItsImageAsItsGlyphsDrawnDirectly) {
     plain.canvas.create_oval({240.3, 20.7, 280.3, 250.2}, palette::yellow);
     plain.paint();
     TextLayouts layouts;
-    draw_text_plainly(plain.raster.view(), shape, layouts);
+    reference::draw_text(plain.raster.view(), shape, layouts);
     EXPECT_EQ(largest_difference(scene.raster, plain.raster), 0);
   }
 }

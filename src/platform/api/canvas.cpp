@@ -1,3 +1,5 @@
+// The retained drawing surface: shapes kept in creation order, every change recorded as the
+// region it damages. See canvas.h.
 #include "platform/api/canvas.h"
 
 #include <algorithm>
@@ -178,9 +180,7 @@ bool Canvas::damage_edges(const Shape& moved, double dx, double dy) {
 }
 
 void Canvas::damage(const Box& box) {
-  // Past this many regions nobody is taking them (a hidden window, say): repaint it all.
-  constexpr std::size_t kMaxRegions = 256;
-  if (damage_.size() >= kMaxRegions) {
+  if (damage_.size() >= kMaxDamageRegions) {
     damage_all();
     return;
   }

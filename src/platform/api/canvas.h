@@ -1,5 +1,8 @@
+// The retained drawing surface the game draws on: shapes by id, in creation order, with the
+// damage each change does, for a renderer to repaint. Plain C++: part of what the game sees.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -63,6 +66,13 @@ class Canvas {
   // For renderers and tests: the live shapes in drawing order.
   const std::vector<Shape>& shapes() const { return shapes_; }
   const Shape* find(ShapeId id) const;
+
+  // Past this many damaged regions one full repaint stands for them all: the surface gives up
+  // recording them (nobody may be taking them, a hidden window say) and a renderer gives up
+  // repainting them apart. A tick of play damages at most 16 boxes, which come to at most 15
+  // regions; this leaves room three times over, and keeps the work of joining regions, which
+  // grows with the square of their count, small.
+  static constexpr std::size_t kMaxDamageRegions = 48;
 
   // Regions damaged since the last call, in surface pixels, each rounded out to whole pixels.
   std::vector<Box> take_damage();

@@ -1,3 +1,4 @@
+// The pre-drawn texts (see text_images.h), found by the shape's id among a few entries.
 #include "platform/cairo/text_images.h"
 
 #include <cairo.h>
@@ -59,17 +60,6 @@ void TextImages::forget_gone(const std::vector<Shape>& live) {
     cairo_surface_destroy(e.placed.image);
     return true;
   });
-}
-
-void draw_text_plainly(PixelView into, const Shape& text, TextLayouts& layouts) {
-  cairo_surface_t* s = cairo_image_surface_create_for_data(
-      reinterpret_cast<unsigned char*>(into.pixels), CAIRO_FORMAT_ARGB32, into.width, into.height,
-      into.stride);
-  cairo_t* cr = cairo_create(s);
-  layouts.draw(cr, text);
-  cairo_destroy(cr);
-  cairo_surface_flush(s);
-  cairo_surface_destroy(s);
 }
 
 }  // namespace quillop

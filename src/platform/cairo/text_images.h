@@ -1,8 +1,13 @@
 #pragma once
 
-// Internal to the renderer (and its tests): texts drawn once each into images of their own,
-// so that a pipe sliding under the score costs the pixels it uncovers, not the shaping and
-// compositing of every glyph again.
+// Texts drawn once each into images of their own, so that a pipe sliding under the score
+// costs the pixels it uncovers, not the shaping and compositing of every glyph again.
+//
+// - An image is drawn at the text's very place within the pixel: painted from it, the text
+//   has the pixels of its glyphs drawn directly.
+// - One image per text shape, replaced when its words, font, colour or place change and
+//   dropped when the shape is gone; at most kCapacity, the least recently used goes.
+// - Texts over kLargest pixels (a screen's worth of lines) get no image: draw those directly.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,20 +15,16 @@
 #include <vector>
 
 #include "platform/api/canvas.h"
-#include "platform/cairo/raster.h"
 #include "platform/cairo/text_layout.h"
 
 typedef struct _cairo_surface cairo_surface_t;
 
 namespace quillop {
 
-// One image per text shape, drawn as the text is drawn on the surface (the same layout at
-// the same place within the pixel) on a transparent background, and kept until the shape's
-// words, font, colour or place change or it is gone.
+// Each image holds the text's glyphs on a transparent background.
 class TextImages {
  public:
   static constexpr std::size_t kCapacity = 16;
-  // Texts painting over more pixels than this (a screen's worth of lines) are drawn directly.
   static constexpr double kLargest = 512.0 * 512.0;
 
   // Where the image goes: its first pixel at (left, top) on the surface.
@@ -57,9 +58,5 @@ class TextImages {
   std::vector<Entry> entries_;
   std::uint64_t clock_ = 0;
 };
-
-// Draws a text into `into` the plain way, its glyphs straight onto the pixels there: what
-// painting from its image must match.
-void draw_text_plainly(PixelView into, const Shape& text, TextLayouts& layouts);
 
 }  // namespace quillop

@@ -1,0 +1,85 @@
+// Reference drawing (see reference_drawing.h): a Cairo context made for each call, dropped
+// after it.
+#include "support/reference_drawing.h"
+
+#include <cairo.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace quillop::reference {
+
+namespace {
+
+// Runs draw(cr) on a context over `into`, with a 1-px line width; nothing for an empty view.
+template <typename Draw>
+void with_context(PixelView into, Draw draw) {
+  if (!into.pixels || into.width <= 0 || into.height <= 0) return;
+  cairo_surface_t* s = cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(into.pixels), CAIRO_FORMAT_ARGB32, into.width, into.height,
+      into.stride);
+  cairo_t* cr = cairo_create(s);
+  cairo_set_line_width(cr, 1.0);
+  draw(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(s);
+  cairo_surface_destroy(s);
+}
+
+void source(cairo_t* cr, Color c, double alpha = 1) {
+  cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, alpha);
+}
+
+bool finite(const Box& b) {
+  return std::isfinite(b.x1) && std::isfinite(b.y1) && std::isfinite(b.x2) && std::isfinite(b.y2);
+}
+
+}  // namespace
+
+void over(PixelView into, PixelView from) {
+  if (!from.pixels) return;
+  cairo_surface_t* image = cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(from.pixels), CAIRO_FORMAT_ARGB32, from.width, from.height,
+      from.stride);
+  with_context(into, [&](cairo_t* cr) {
+    cairo_set_source_surface(cr, image, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_rectangle(cr, 0, 0, into.width, into.height);
+    cairo_fill(cr);
+  });
+  cairo_surface_destroy(image);
+}
+
+void over(PixelView into, Color c, double alpha) {
+  with_context(into, [&](cairo_t* cr) {
+    source(cr, c, alpha);
+    cairo_rectangle(cr, 0, 0, into.width, into.height);
+    cairo_fill(cr);
+  });
+}
+
+void draw_shape(PixelView into, const Shape& shape) {
+  const Box& b = shape.box;
+  if (shape.kind == ShapeKind::text || !finite(b) || b.empty()) return;
+  with_context(into, [&](cairo_t* cr) {
+    if (shape.kind == ShapeKind::rectangle) {
+      cairo_rectangle(cr, b.x1, b.y1, b.width(), b.height());
+    } else {
+      cairo_save(cr);
+      cairo_translate(cr, b.x1 + b.width() / 2, b.y1 + b.height() / 2);
+      cairo_scale(cr, b.width() / 2, b.height() / 2);
+      cairo_arc(cr, 0, 0, 1, 0, 2 * std::numbers::pi);
+      cairo_restore(cr);
+    }
+    source(cr, shape.fill);
+    cairo_fill_preserve(cr);
+    source(cr, palette::black);
+    cairo_stroke(cr);
+  });
+}
+
+void draw_text(PixelView into, const Shape& text, TextLayouts& layouts) {
+  with_context(into, [&](cairo_t* cr) { layouts.draw(cr, text); });
+}
+
+}  // namespace quillop::reference
