@@ -1,3 +1,5 @@
+// The command line: --windowed, --verbose, --help and --version, and the texts of the
+// answers. See options.h.
 #include "main/options.h"
 
 namespace quillop {

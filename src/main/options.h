@@ -1,3 +1,5 @@
+// The command line the program understands: parsed into Options, and the texts it answers
+// with. No system calls, so that it reads the same on every desktop.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// The two birds: created at set-up, falling under gravity by one step each Running tick.
 #include "shell/hovra2_player.h"
 
 namespace quillop {

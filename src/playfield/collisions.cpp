@@ -1,3 +1,4 @@
+// Collisions, deaths and scoring: the step after the birds and pipes have moved.
 #include "shell/hovra2_player.h"
 
 namespace quillop {

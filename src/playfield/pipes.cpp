@@ -1,3 +1,5 @@
+// The pipe field: pairs spawned at the right edge, scrolled left, retired once wholly left of
+// the screen, each new opening one pixel narrower down to the smallest.
 #include <algorithm>
 
 #include "shell/hovra2_player.h"

@@ -1,3 +1,5 @@
+// What a death looks and sounds like: the white flash and the falling jingle on a thread of
+// its own.
 #include <array>
 
 #include "shell/hovra2_player.h"

@@ -1,3 +1,5 @@
+// Every word the game shows: the title screen, the score line, the start prompt and the
+// game-over panel.
 #include "shell/hovra2_player.h"
 
 namespace quillop {

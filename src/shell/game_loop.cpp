@@ -1,3 +1,5 @@
+// The tick: what one run of the game loop does in each phase, and the re-arming that keeps
+// exactly one tick pending.
 #include "shell/hovra2_player.h"
 
 namespace quillop {

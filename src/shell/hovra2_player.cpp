@@ -1,10 +1,13 @@
+// The controller's construction and the set-up of a fresh game.
 #include "shell/hovra2_player.h"
 
 namespace quillop {
 
 namespace {
 
-// The screen's size is only known once the window is full-screen.
+// The window goes full-screen before the screen's size is read, so that `root` is set first
+// and the size follows in the order the fields are declared. The size is the screen's, read
+// once, whatever mode the window is in.
 Window& enter_fullscreen(Window& window) {
   window.set_fullscreen(true);
   return window;

@@ -1,3 +1,5 @@
+// Hovra2Player, the one controller: all the game's state as plain fields and its behaviour
+// as methods, each defined in the directory of its subsystem.
 #pragma once
 
 #include <optional>

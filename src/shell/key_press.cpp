@@ -1,3 +1,4 @@
+// The keyboard commands: what each key press does in each phase.
 #include <cctype>
 
 #include "shell/hovra2_player.h"

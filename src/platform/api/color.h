@@ -1,3 +1,4 @@
+// Colours as the game names them, and the palette's values.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// What the game needs of the machine besides its window: tones, detached threads and random
+// numbers, each behind an interface that every platform provides.
 #pragma once
 
 #include <functional>

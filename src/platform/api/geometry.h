@@ -1,3 +1,4 @@
+// Boxes: the rectangles, in real-valued pixels, by which shapes are placed and damage is told.
 #pragma once
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The window and its event loop as the game sees them: full-screen mode, the screen's size,
+// key presses and one-shot timers. Every platform provides one (SDL on the desktop, the page
+// in a browser, a virtual clock in the tests).
 #pragma once
 
 #include <cstdint>

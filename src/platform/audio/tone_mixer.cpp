@@ -1,3 +1,4 @@
+// The tones' mixer: voices by start frame, summed block by block. See tone_mixer.h.
 #include "platform/audio/tone_mixer.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The tones' mixer, shared by every sound backend that is handed blocks of samples to fill:
+// square waves summed into one stream, and the timing that joins a thread's tones without a
+// gap. Plain C++, no sound library.
 #pragma once
 
 #include <chrono>

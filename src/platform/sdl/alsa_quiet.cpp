@@ -1,3 +1,4 @@
+// Quietens ALSA's error handler while it lives: see alsa_quiet.h.
 #include "platform/sdl/alsa_quiet.h"
 
 #ifdef __linux__

@@ -1,3 +1,7 @@
+// Keeps the ALSA library's own messages off stderr while SDL opens the sound device.
+//
+// Binds: libasound, through the symbols SDL has already loaded (dlopen of the loaded
+// library, nothing linked). Supported: Linux with SDL's ALSA driver. Elsewhere: does nothing.
 #pragma once
 
 namespace quillop {

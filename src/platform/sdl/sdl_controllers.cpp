@@ -1,3 +1,5 @@
+// Game controllers as keys: which controller flies which bird, and what its buttons mean.
+// See sdl_controllers.h.
 #include "platform/sdl/sdl_controllers.h"
 
 #include <SDL.h>

@@ -1,3 +1,7 @@
+// Game controllers standing in for the players' keys, through SDL's game controller API.
+//
+// Supported: two controllers, plugged in and out while the game runs; A, B, X and Y flap,
+// Start is Space, Back is Escape. Not supported: sticks, triggers, more than two players.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SDL key codes to X keysym names, from the table in x_keysym_names.inc. See sdl_keysyms.h.
 #include "platform/sdl/sdl_keysyms.h"
 
 #include <SDL.h>

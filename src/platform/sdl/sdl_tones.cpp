@@ -1,3 +1,4 @@
+// The desktop's tone generator: SDL's audio device, fed by the mixer. See sdl_tones.h.
 #include "platform/sdl/sdl_tones.h"
 
 #include <SDL.h>

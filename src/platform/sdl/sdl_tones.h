@@ -1,3 +1,8 @@
+// The tone generator on the desktop: one SDL audio device whose callback the ToneMixer fills.
+//
+// Binds: SDL2 audio. Supported: mono 16-bit at 48000 Hz in blocks of 1,024 frames, tones from
+// any thread and from several at once, a thread's tones joined without a gap, two jingles
+// started together sounding together. Without a device: every tone fails at once.
 #pragma once
 
 #include <string>

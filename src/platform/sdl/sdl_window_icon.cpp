@@ -1,3 +1,4 @@
+// Draws the game's icon with Cairo and hands it to SDL for the window. See sdl_window_icon.h.
 #include "platform/sdl/sdl_window_icon.h"
 
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// The window's icon, drawn by the same code as the launcher's icon files.
 #pragma once
 
 struct SDL_Window;

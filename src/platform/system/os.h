@@ -1,3 +1,4 @@
+// What differs from one operating system to the next, behind one header.
 #pragma once
 
 #include <chrono>

@@ -1,3 +1,5 @@
+// Linux's side of os.h: timer slack for precise sleeps, the video drivers to try, and how a
+// start-up problem reaches the player (stderr).
 #include <sys/prctl.h>
 
 #include <cstdio>

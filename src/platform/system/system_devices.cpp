@@ -1,3 +1,4 @@
+// Detached std::threads and a seeded std::mt19937_64. See system_devices.h.
 #include "platform/system/system_devices.h"
 
 #include <new>

@@ -1,3 +1,4 @@
+// Threads and random numbers from the C++ standard library, the same on every desktop.
 #pragma once
 
 #include <random>

@@ -1,3 +1,5 @@
+// Shared images for the X server, and the bookkeeping of frames it may still be reading.
+// See x11_shared_memory.h.
 #include "platform/x11/x11_shared_memory.h"
 
 #include <SDL.h>

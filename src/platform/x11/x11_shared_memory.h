@@ -1,3 +1,10 @@
+// The X11 shared-memory transport beneath X11ShmPresenter: images in memory the X server
+// reads directly, put to the window without a copy through the socket.
+//
+// Binds: Xlib and the MIT-SHM extension, on a connection of its own beside SDL's.
+// Supported: 32-bit 0x??RRGGBB windows; a window-sized image, re-made on resize; packed
+// frames taking turns through the first megabyte. Not supported: a server on another machine
+// (refused at open), other pixel layouts.
 #pragma once
 
 #include <cstdint>

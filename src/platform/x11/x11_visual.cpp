@@ -1,3 +1,4 @@
+// Looks through the screen's visuals for a 32-bit 0x??RRGGBB true-colour one. See x11_visual.h.
 #include "platform/x11/x11_visual.h"
 
 #include <SDL.h>

@@ -1,3 +1,5 @@
+// Picks an X visual the game can paint into, for screens whose own visual SDL cannot paint
+// (30-bit colour, say). Binds: Xlib.
 #pragma once
 
 struct SDL_Window;
