@@ -1,5 +1,6 @@
 #include "platform/sdl/sdl_window.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -81,6 +82,39 @@ TEST_F(SdlWindowOnDummy, ScreenSizeStaysAsOpened) {
   window->set_fullscreen(true);
   EXPECT_EQ(window->screen_width(), width);
   EXPECT_EQ(window->screen_height(), height);
+}
+
+// Full-screen has one owner: the game asks for it as it starts, a player's --windowed wins
+// over that first request only, Escape leaves it and F11 switches it either way.
+TEST(SdlWindow, FullscreenFollowsTheStartWindowedEscapeAndF11) {
+  const testing_env::Saved driver{"SDL_VIDEODRIVER"};
+  testing_env::set("SDL_VIDEODRIVER", "dummy");
+  for (const bool windowed : {false, true}) {
+    SCOPED_TRACE(windowed ? "--windowed" : "full-screen start");
+    std::string problem;
+    auto window = SdlWindow::open(windowed, &problem);
+    ASSERT_NE(window, nullptr) << problem;
+    window->set_fullscreen(true);  // the game, as it starts
+    EXPECT_EQ(window->fullscreen(), !windowed);
+    const auto press_f11 = [&] {
+      SDL_Event f11{};
+      f11.type = SDL_KEYDOWN;
+      f11.key.keysym.sym = SDLK_F11;
+      SDL_PushEvent(&f11);
+    };
+    std::vector<bool> seen;
+    window->after(0, press_f11);
+    window->after(20, [&] {
+      seen.push_back(window->fullscreen());
+      window->set_fullscreen(false);  // Escape
+      seen.push_back(window->fullscreen());
+      window->set_fullscreen(true);  // once the game runs, a request is a request
+      seen.push_back(window->fullscreen());
+      window->close();
+    });
+    window->run();
+    EXPECT_EQ(seen, (std::vector<bool>{windowed, false, true}));
+  }
 }
 
 TEST(SdlWindow, WithoutADisplaySaysSo) {

@@ -173,6 +173,10 @@ void SdlWindow::set_fullscreen(bool on) {
   impl_->fullscreen.request(on);
 }
 
+bool SdlWindow::fullscreen() const {
+  return impl_->fullscreen.wanted();
+}
+
 int SdlWindow::screen_width() const {
   return impl_->screen_width;
 }

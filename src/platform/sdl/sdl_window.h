@@ -52,6 +52,8 @@ class SdlWindow final : public Window {
   bool recreate(std::string* problem);
 
   void set_fullscreen(bool on) override;
+  // Whether full-screen is what was asked for last (it may wait for the first frame).
+  bool fullscreen() const;
   int screen_width() const override;
   int screen_height() const override;
   void show(Canvas& canvas) override;

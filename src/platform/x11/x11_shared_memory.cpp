@@ -14,14 +14,12 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
+#include <optional>
+
+#include "platform/x11/pack_offsets.h"
 
 namespace quillop {
 namespace {
-
-// How much of the shared memory packed frames take turns through (1920x1080 sends some 55 KB
-// a frame, 3840x2160 about twice that).
-constexpr std::size_t kTurnBytes = std::size_t(1) << 20;
 
 // Set by the error handler below while a shared-memory attach is being tried.
 bool attach_refused = false;
@@ -55,20 +53,14 @@ struct X11SharedMemory::Impl {
   int depth = 0;
   GC gc = nullptr;
   int completion_type = 0;
-  // Frames sent that the server may still be reading, oldest first: the bytes of the shared
-  // memory each was sent from.
-  struct Sent {
-    std::size_t begin, end;
-    bool completes;  // asked for a completion event
-  };
-  std::deque<Sent> in_flight;
-  std::size_t next = 0;  // where the next packed frame's pixels go
+  // Whether the server may still be reading the last frame sent: it asked for a completion
+  // event, not yet read.
+  bool in_flight = false;
 
   XImage* image = nullptr;
   XShmSegmentInfo segment{};
   SDL_Surface* surface = nullptr;
   std::vector<char*> packed;  // where pack() put each rectangle of the frame
-  std::size_t packed_from = 0;
 
   ~Impl() {
     release_image();
@@ -77,41 +69,22 @@ struct X11SharedMemory::Impl {
   }
 
   // The server reads the pixels of a put while it carries it out; they must not be drawn
-  // over before it is done. Frames are carried out in the order they were sent: a frame that
-  // asked for a completion event is done once its event is read, and every frame is done
-  // once a round trip made after it has returned.
-  void await_server() { await_first(in_flight.size()); }
-  // Until no frame still being read lies in these bytes.
-  void await_clear(std::size_t begin, std::size_t end) {
-    std::size_t overlapping = 0;
-    for (std::size_t i = 0; i < in_flight.size(); ++i) {
-      if (in_flight[i].begin < end && begin < in_flight[i].end) overlapping = i + 1;
-    }
-    await_first(overlapping);
-  }
-  // Until the oldest `count` frames in flight are done.
-  void await_first(std::size_t count) {
-    const bool all_complete =
-        std::all_of(in_flight.begin(), in_flight.begin() + std::ptrdiff_t(count),
-                    [](const Sent& s) { return s.completes; });
+  // over before it is done. A frame's last put asks for a completion event, and the server
+  // carries out puts in order: once that event is read, the whole frame is done. By the next
+  // frame it has long arrived, so waiting for it costs no round trip.
+  void await_server() {
+    if (!in_flight) return;
     XEvent event;
-    if (all_complete) {
-      for (; count > 0; --count) {
-        XIfEvent(display, &event, is_completion, reinterpret_cast<XPointer>(&completion_type));
-        in_flight.pop_front();
-      }
-      return;
-    }
-    if (count == 0) return;
-    XSync(display, False);
-    // Every frame is done, and the completions any of them asked for have come in.
-    while (XCheckIfEvent(display, &event, is_completion,
-                         reinterpret_cast<XPointer>(&completion_type))) {
-    }
-    in_flight.clear();
+    XIfEvent(display, &event, is_completion, reinterpret_cast<XPointer>(&completion_type));
+    in_flight = false;
   }
-  void sent(std::size_t begin, std::size_t end, bool completes) {
-    in_flight.push_back({begin, end, completes});
+
+  // Sends one put of `piece`'s pixels to the window at (x, y); the last of a frame asks to
+  // be told when it is done.
+  void put(XImage* piece, int from_x, int from_y, const SDL_Rect& r, bool last) {
+    XShmPutImage(display, window, gc, piece, from_x, from_y, r.x, r.y, unsigned(r.w), unsigned(r.h),
+                 last ? True : False);
+    if (last) in_flight = true;
   }
 
   void release_image() {
@@ -225,31 +198,16 @@ bool X11SharedMemory::pack(const SDL_Rect* rects, int count, std::uint32_t** pix
   if (!p.surface || p.surface->w != std::max(width, 1) || p.surface->h != std::max(height, 1)) {
     if (!surface()) return false;
   }
+  std::vector<PackSize> sizes;
+  for (int i = 0; i < count; ++i) sizes.push_back({rects[i].w, rects[i].h});
   const std::size_t room = std::size_t(p.image->bytes_per_line) * std::size_t(p.image->height);
-  const auto bytes = [](const SDL_Rect& r) {  // each starts on a cache line of its own
-    return (std::size_t(r.w) * std::size_t(r.h) * 4 + 63) / 64 * 64;
-  };
-  std::size_t need = 0;
+  const std::optional<std::vector<std::size_t>> offsets = pack_offsets(sizes, room);
+  if (!offsets) return false;
+  p.await_server();  // the last frame's pixels lie where this one's go
   for (int i = 0; i < count; ++i) {
-    if (rects[i].w <= 0 || rects[i].h <= 0) return false;
-    need += bytes(rects[i]);
-  }
-  if (need > room) return false;
-  // Frames take turns through the first stretch of the memory, small enough to stay in the
-  // caches, each after the last, and ask for no completion event: the server has long
-  // finished with a stretch by the time it comes round again, which one round trip then
-  // confirms, instead of an event to write and read for every frame.
-  const std::size_t stretch = std::min(room, kTurnBytes);
-  const std::size_t begin = p.next + need <= stretch ? p.next : 0;
-  p.await_clear(begin, begin + need);
-  std::size_t at = begin;
-  for (int i = 0; i < count; ++i) {
-    p.packed.push_back(p.segment.shmaddr + at);
+    p.packed.push_back(p.segment.shmaddr + (*offsets)[std::size_t(i)]);
     pixels[i] = reinterpret_cast<std::uint32_t*>(p.packed.back());
-    at += bytes(rects[i]);
   }
-  p.packed_from = begin;
-  p.next = at;
   return true;
 }
 
@@ -257,18 +215,15 @@ void X11SharedMemory::present_packed(const SDL_Rect* rects, int count) {
   Impl& p = *impl_;
   if (!p.image || count == 0 || std::size_t(count) != p.packed.size()) return;
   for (int i = 0; i < count; ++i) {
-    const SDL_Rect& r = rects[i];
     // The window's image, described as just this rectangle's pixels: the server takes a
     // shared image by its segment, the offset of its data there and its size.
     XImage piece = *p.image;
-    piece.width = r.w;
-    piece.height = r.h;
-    piece.bytes_per_line = r.w * 4;
+    piece.width = rects[i].w;
+    piece.height = rects[i].h;
+    piece.bytes_per_line = rects[i].w * 4;
     piece.data = p.packed[std::size_t(i)];
-    XShmPutImage(p.display, p.window, p.gc, &piece, 0, 0, r.x, r.y, unsigned(r.w), unsigned(r.h),
-                 False);
+    p.put(&piece, 0, 0, rects[i], i == count - 1);
   }
-  p.sent(p.packed_from, p.next, false);
   p.packed.clear();
   XFlush(p.display);
 }
@@ -277,14 +232,7 @@ void X11SharedMemory::present(const SDL_Rect* rects, int count) {
   Impl& p = *impl_;
   if (!p.image) return;
   p.await_server();
-  for (int i = 0; i < count; ++i) {
-    const SDL_Rect& r = rects[i];
-    // Only the last put asks to be told when it is done: the server carries them out in order.
-    XShmPutImage(p.display, p.window, p.gc, p.image, r.x, r.y, r.x, r.y, unsigned(r.w),
-                 unsigned(r.h), i == count - 1 ? True : False);
-  }
-  if (count > 0)
-    p.sent(0, std::size_t(p.image->bytes_per_line) * std::size_t(p.image->height), true);
+  for (int i = 0; i < count; ++i) p.put(p.image, rects[i].x, rects[i].y, rects[i], i == count - 1);
   XFlush(p.display);
 }
 

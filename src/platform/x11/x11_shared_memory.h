@@ -3,8 +3,8 @@
 //
 // Binds: Xlib and the MIT-SHM extension, on a connection of its own beside SDL's.
 // Supported: 32-bit 0x??RRGGBB windows; a window-sized image, re-made on resize; packed
-// frames taking turns through the first megabyte. Not supported: a server on another machine
-// (refused at open), other pixel layouts.
+// frames, each rectangle's rows contiguous at its own width. Not supported: a server on
+// another machine (refused at open), other pixel layouts.
 #pragma once
 
 #include <cstdint>
