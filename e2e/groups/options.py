@@ -28,10 +28,10 @@ def run(tools):
     # Without a display any attempt at a window would end in status 1: these never make one.
     status, out, err = run_without_display(tools, ["--help"])
     check(status == 0 and not err, "--help: status 0, nothing on stderr (%d, %r)" % (status, err))
-    check(out.startswith("usage: quillop [--windowed] [--help] [--version]\n"), "--help: the usage first (%r)"
-          % out[:80])
-    missing = [w for w in ["--windowed", "--version", "W ", "Up ", "Space", "Escape", "F11", "Start", "Back"]
-               if w not in out]
+    check(out.startswith("usage: quillop [--windowed] [--verbose] [--help] [--version]\n"),
+          "--help: the usage first (%r)" % out[:80])
+    missing = [w for w in ["--windowed", "--verbose", "--version", "W ", "Up ", "Space", "Escape", "F11", "Start",
+                           "Back"] if w not in out]
     check(not missing, "--help: the options, the keys and the controllers' buttons (missing %s)" % missing)
 
     status, out, err = run_without_display(tools, ["--version"])
@@ -39,7 +39,7 @@ def run(tools):
           "--version: one line 'quillop X.Y.Z', status 0 (%d, %r, %r)" % (status, out, err))
 
     for args in (["--bogus"], ["--windowed", "-h"], ["--help", "extra"], ["--version=2"]):
-        bad = [a for a in args if a not in ("--help", "--windowed", "--version")][0]
+        bad = [a for a in args if a not in ("--help", "--windowed", "--verbose", "--version")][0]
         status, out, err = run_without_display(tools, args)
         lines = err.splitlines()
         check(status == 2 and not out and len(lines) == 2 and lines[0] == "quillop: unknown argument '%s'" % bad
