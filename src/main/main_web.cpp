@@ -1,0 +1,24 @@
+// QUILLOP in a browser page: joins the page's window, its Canvas 2D renderer (made when the
+// game shows its canvas) and its Web Audio tones with the game, shows the title and returns;
+// from then on the page's events drive the game, for as long as the page is open.
+#include "platform/web/web_random.h"
+#include "platform/web/web_sound.h"
+#include "platform/web/web_window.h"
+#include "shell/hovra2_player.h"
+
+int main() {
+  using namespace quillop;
+  WebWindow* window = WebWindow::open();
+  if (!window) return 1;  // the page says why
+
+  // They live as long as the page: nothing is torn down when main returns.
+  static WebSound sound;
+  static WebRandom random;
+  static Hovra2Player game(*window, Devices{sound, sound, random});
+  // Browsers allow sound only after a player's action: each key press starts it until it
+  // runs. Without sound the game plays on silently, after one line in the console.
+  window->on_player_action([] { sound.start(); });
+
+  window->run();
+  return 0;
+}

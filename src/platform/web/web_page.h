@@ -1,0 +1,78 @@
+// The page's side of the web backend, as the C++ side calls it.
+//
+// Binds: the functions of web_page.js (linked with emcc --js-library), which hold every use
+// of the browser's APIs: the <canvas> and its 2D context, the document's full-screen
+// mode, setTimeout, keyboard events, Web Audio and crypto.getRandomValues.
+//
+// Does: declares them, in C, with what each promises. The page calls back into C++ through
+// the quillop_web_* functions at the end (exported from the WebAssembly module).
+//
+// Supported: one game per page. Not supported: anything the page would fetch (it fetches
+// nothing), pointer or touch input.
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+
+// The page.
+
+// Finds the page's canvas and its 2D context, reads the screen's size in CSS pixels into
+// `width` and `height`, and starts listening for keys, resizes, full-screen changes, the
+// device pixel ratio and the tab's visibility. 0 (and a message in the page) when there is
+// no canvas to draw on.
+int quillop_page_open(int* width, int* height);
+// Asks the browser to show the page full-screen (it grants that only during a player's
+// action), or to leave full-screen mode.
+void quillop_page_set_fullscreen(int on);
+// Whether the page is shown full-screen now.
+int quillop_page_fullscreen(void);
+// One browser timer: `quillop_web_timer` runs once, `ms` whole milliseconds from now, never
+// sooner. Setting it again replaces it; clearing it cancels it.
+void quillop_page_set_timer(int ms);
+void quillop_page_clear_timer(void);
+// Marks the first frame on the page's performance timeline ("quillop-first-frame").
+void quillop_page_mark_first_frame(void);
+
+// Drawing.
+
+// Starts a frame: the canvas's transform set to `sx`, `sy` device pixels per scene pixel, and
+// its drawing clipped to the `count` regions (x1, y1, x2, y2 each, whole device pixels),
+// which are filled with `background` (0xRRGGBB).
+void quillop_draw_begin(const double* regions, int count, std::uint32_t background, double sx,
+                        double sy);
+// Shapes in scene pixels, each filled in its colour and outlined 1 pixel wide in black.
+void quillop_draw_rectangle(double x1, double y1, double x2, double y2, std::uint32_t fill);
+void quillop_draw_oval(double x1, double y1, double x2, double y2, std::uint32_t fill);
+// A laid-out text, its block's top-left corner at (left, top).
+void quillop_draw_text(int layout, double left, double top, std::uint32_t fill);
+// Ends the frame begun above.
+void quillop_draw_end(void);
+
+// Texts: lays out `text` (UTF-8, lines split at '\n', left-aligned) in the game's font at
+// `points` at 96 dpi, bold or not. Returns a handle and writes into `out`: the block's width
+// and height, then its ink's x1, y1, x2, y2 relative to the block's top-left corner.
+int quillop_text_layout(const char* text, int points, int bold, double* out);
+void quillop_text_forget(int layout);
+
+// Sound.
+
+// Starts the audio (a context at 48,000 frames a second), or resumes one the browser held
+// back; says once in the console when there is no sound to be had.
+void quillop_audio_start(void);
+// The audio clock in seconds; -1 while it does not run.
+double quillop_audio_now(void);
+// Keeps `frames` samples (mono, -1..1) at `rate` as a buffer to play; its handle, or 0.
+int quillop_audio_buffer(const float* samples, int frames, int rate);
+// Plays a buffer from `when` on the audio clock, in seconds; whether it could be scheduled.
+int quillop_audio_play(int buffer, double when);
+
+// Random numbers: 32 bits from the browser's cryptographic source, for a seed.
+std::uint32_t quillop_random_word(void);
+
+// Called by the page.
+void quillop_web_key(const char* key, const char* code, int location, int repeat);
+void quillop_web_timer(void);
+void quillop_web_layout(double sx, double sy, int fullscreen);
+void quillop_web_shown(void);
+}

@@ -1,0 +1,66 @@
+// The game's tones in the page, and the jingle's "thread" realised on the audio clock.
+//
+// Binds: the page's Web Audio (an AudioContext at 48,000 frames a second, one
+// AudioBufferSourceNode per tone, straight into its destination), through web_page.js.
+//
+// Does: plays the desktop's square tones (the very samples of ToneMixer: a quarter of full
+// scale, 3-ms fades) and stands in for ThreadLauncher. Browsers give a page threads only
+// through SharedArrayBuffer, which needs cross-origin isolation headers that many hosts
+// cannot send, so the page has none; instead the jingle's work runs on the browser's own
+// audio rendering thread, as follows.
+//
+// The contract, beside ToneGenerator's and ThreadLauncher's own (platform/api/devices.h):
+//  - start_detached(work) runs `work` at once, to its end, on the page's thread, and returns
+//    when it has: every jingle "thread" ends before the tick that started it does.
+//  - play_tone() never waits. Called from such work, it schedules its tone on the audio
+//    clock at the exact frame where that work's tone before it ends (the first at the
+//    earliest frame the clock still allows, a few tens of milliseconds ahead), and returns
+//    true: to the work the tone has played. The tones of one work thus join back to back,
+//    sample-exactly, as the desktop's thread plays them.
+//  - Works started together start on the same frame and sound together, summed.
+//  - A tone that cannot be scheduled (no sound, not started yet, the browser refusing)
+//    returns false at once, which ends that jingle; the game plays on silently.
+//  - Tones played outside any such work follow one another in the same way, as the page's
+//    own thread's.
+//
+// Supported: sound starting at the first key press (browsers allow it only after a player's
+// action), any number of jingles at once, the same tone reused without being rendered
+// again. Not supported: cutting a scheduled tone short (nothing needs it: closing the page
+// ends all sound); a context that refuses 48,000 frames a second plays the same tones
+// resampled by the browser.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <utility>
+
+#include "platform/api/devices.h"
+#include "platform/web/tone_strands.h"
+
+namespace quillop {
+
+class WebSound final : public ToneGenerator, public ThreadLauncher {
+ public:
+  // How far ahead of the audio clock a strand's first tone starts: more than the browser's
+  // render ahead, so that the frame asked for is still to come when the tone reaches the
+  // audio thread.
+  static constexpr double kLeadSeconds = 0.03;
+
+  // Starts the page's sound, or asks again for a browser that held it back; called on each
+  // key press until it runs. Without Web Audio, or with sound refused, the game plays on
+  // silently after one line in the console.
+  void start();
+
+  bool play_tone(int hertz, int milliseconds) override;
+  void start_detached(std::function<void()> work) override;
+
+ private:
+  // The page's handle of the tone's samples, made once per pitch and length; 0 if none.
+  int tone_buffer(int hertz, int milliseconds);
+
+  ToneStrands strands_;
+  std::map<std::pair<int, int>, int> buffers_;
+};
+
+}  // namespace quillop

@@ -1,0 +1,90 @@
+// The game's window and event loop in a browser page.
+//
+// Binds: the page through web_page.js (web_page.h): its <canvas>, the document's full-screen
+// mode, setTimeout, keydown, resize, device pixel ratio and visibility events. Draws through
+// WebRenderer.
+//
+// Does:
+//  - screen_width/height: the screen's size in CSS pixels, read once when the page opens.
+//  - The canvas fills the page; its backing store follows the device pixel ratio, and
+//    follows it again when the window moves to another screen. Out of full-screen the scene
+//    is scaled whole into the page, aspect kept, centred on black.
+//  - Full-screen: browsers grant it only in answer to a player's action, so a full-screen
+//    asked for before one waits for the next key press (the first, that leaves the title).
+//    F11 switches it on and off (once a press however long it is held) where the browser
+//    lets the page see the key; Escape leaves it, through the browser's own handling, and
+//    the game's rule for Escape runs too where the page sees the key.
+//  - Keys: every keydown, held keys' repeats included, as its X keysym name (web_keys.h).
+//    The page keeps the keyboard: Space, the arrows and the other keys that would scroll or
+//    move focus do nothing else; keys with Ctrl, Alt or Meta, the function keys but F11, and
+//    Escape keep their browser meaning too.
+//  - Timers: the one TimerQueue, woken by one browser timer set for its soonest deadline.
+//    setTimeout takes whole milliseconds and never fires sooner than asked, so it is asked
+//    for the time left rounded up; when it fires, every timer due by the deadline it was set
+//    for fires (the page's clock, coarsened by the browser, may read a little less). A timer
+//    that fires late, as in a hidden tab the browser throttles, simply slows the game.
+//  - After every key and every timer pass, what the canvas has damaged is repainted.
+//
+// Supported: one window per page; a tab hidden and shown again (repainted whole), a canvas
+// whose pixels the browser dropped (repainted whole). Not supported: a window title (the
+// page's is "QUILLOP"), pointer and touch input, game controllers.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/api/window.h"
+#include "platform/loop/timer_queue.h"
+#include "platform/web/web_keys.h"
+#include "platform/web/web_renderer.h"
+
+namespace quillop {
+
+class WebWindow final : public Window {
+ public:
+  // The page's window; nullptr, with a message in the page, when it has nothing to draw on.
+  // One per page, living as long as the page.
+  static WebWindow* open();
+
+  void set_fullscreen(bool on) override;
+  int screen_width() const override { return width_; }
+  int screen_height() const override { return height_; }
+  void show(Canvas& canvas) override;
+  void on_key_press(std::function<void(const KeyEvent&)> handler) override;
+  TimerId after(int ms, std::function<void()> fire) override;
+  void after_cancel(TimerId id) override;
+
+  // Runs before the game sees each key press: a player's action, in which the browser
+  // allows what it allows only then (sound, here).
+  void on_player_action(std::function<void()> hook) { on_action_ = std::move(hook); }
+  // Shows the first frame; from then on the page's events drive the game. Returns at once.
+  void run();
+
+  // From the page.
+  void key(const BrowserKey& key, bool repeat);
+  void timer();
+  void layout(double sx, double sy, bool fullscreen);
+  void shown();
+
+ private:
+  WebWindow() = default;
+  // After each event: the damage repainted, the browser's timer set for the soonest timer.
+  void settle();
+  void rearm();
+
+  int width_ = 0, height_ = 0;
+  double sx_ = 1, sy_ = 1;
+  Canvas* canvas_ = nullptr;
+  std::unique_ptr<WebRenderer> renderer_;
+  std::function<void(const KeyEvent&)> on_key_;
+  std::function<void()> on_action_;
+  TimerQueue timers_;
+  std::optional<TimerQueue::TimePoint> armed_;  // the deadline the browser's timer is set for
+  bool fullscreen_wanted_ = false;              // asked for, not yet granted
+  bool in_action_ = false;                      // a key press is being handled
+  bool first_frame_ = true;
+};
+
+}  // namespace quillop
