@@ -1,5 +1,6 @@
 #include "platform/cairo/renderer.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/cairo/composite_in_memory.h"
 #include "platform/cairo/oval_images.h"
 #include "support/reference_drawing.h"
 
@@ -168,20 +168,28 @@ Raster drawn_plainly(const Canvas& canvas) {
   return r;
 }
 
+// The ovals come from images drawn once each and kept by size, colour and place within the
+// pixel: one renderer paints them all, each must still look as if drawn there plainly.
 TEST(RenderShapes, OvalsLookAsIfDrawnPlainlyAtAnyPosition) {
   struct Case {
-    double x, y;
+    double x, y, w, h;
     // On an eighth of a pixel only rounding differs; between eighths the oval moves to the
     // nearest, at most a sixteenth of a pixel.
     int tolerance;
   };
   const Case cases[] = {
-      {20, 30, 1}, {20.125, 30.625, 1}, {20.5, 30.375, 1}, {20.875, 30.25, 1}, {20.3, 30.37, 32}};
+      {20, 30, 40, 50, 1},       {20.125, 30.625, 40, 50, 1}, {20.5, 30.375, 40, 50, 1},
+      {20.5, 30.75, 40, 50, 1},  {20.875, 30.25, 40, 50, 1},  {20.3, 30.37, 40, 50, 32},
+      {20.5, 30.375, 44, 50, 1}, {20.5, 30.375, 44, 46, 1},   {20, 30, 40, 50, 1}};
+  Scene scene(100, 100);
+  std::vector<ShapeId> ovals;
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
-    Scene scene(100, 100);
-    scene.canvas.create_oval({c.x, c.y, c.x + 40, c.y + 50}, palette::yellow);
-    scene.canvas.create_oval({c.x + 25, c.y + 5, c.x + 65, c.y + 55}, palette::red);
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " " << c.w << "x" << c.h);
+    for (ShapeId id : ovals) scene.canvas.remove(id);
+    // Two ovals at the same place within the pixel, in two colours.
+    ovals = {
+        scene.canvas.create_oval({c.x, c.y, c.x + c.w, c.y + c.h}, palette::yellow),
+        scene.canvas.create_oval({c.x + 25, c.y + 5, c.x + 25 + c.w, c.y + 5 + c.h}, palette::red)};
     scene.paint();
     EXPECT_LE(largest_difference(scene.raster, drawn_plainly(scene.canvas)), c.tolerance);
   }
@@ -203,56 +211,6 @@ TEST(RenderShapes, RectanglesLookAsIfDrawnPlainlyWhereverDamaged) {
   for (const Box& r : scene.paint()) repainted += r.width() * r.height();
   ASSERT_LT(repainted, 200 * 200 / 2);
   EXPECT_LE(largest_difference(scene.raster, drawn_plainly(scene.canvas)), 2);  // and the oval's
-}
-
-// The renderer composites a rectangle's sub-pixel columns and its pre-drawn ovals in memory;
-// every pixel must come out as Cairo's own compositing makes it, over every background.
-TEST(RenderShapes, CompositesInMemoryExactlyAsCairoDoes) {
-  Raster backgrounds(256, 3);
-  for (int v = 0; v < 256; ++v) {
-    backgrounds.view().at(v, 0) =
-        0xFF000000u | std::uint32_t(v) << 16 | std::uint32_t(255 - v) << 8;
-    backgrounds.view().at(v, 1) = 0xFF000000u | std::uint32_t(v * 7 % 256) << 16 | std::uint32_t(v);
-    backgrounds.view().at(v, 2) = 0xFF000000u | std::uint32_t(v) * 0x010101u;
-  }
-  const auto expect_same = [&](const Raster& cairo, auto composited) {
-    int differing = 0;
-    for (int y = 0; y < 3; ++y) {
-      for (int x = 0; x < 256; ++x) differing += cairo.rgb(x, y) != (composited(x, y) & 0xFFFFFFu);
-    }
-    EXPECT_EQ(differing, 0);
-  };
-
-  for (Color c : {palette::black, palette::green, palette::yellow, palette::red, palette::white}) {
-    for (double alpha : {0.003, 0.0625, 0.125, 0.25, 0.3, 0.37, 0.5, 0.6, 0.75, 0.8125, 0.99}) {
-      SCOPED_TRACE(testing::Message() << c.rgb() << " at " << alpha);
-      Raster cairo = backgrounds;
-      reference::over(cairo.view(), c, alpha);
-      const std::uint32_t src = translucent(c, alpha);
-      expect_same(cairo,
-                  [&](int x, int y) { return over(src, backgrounds.rgb(x, y) | 0xFF000000u); });
-    }
-  }
-  // Pre-drawn images hold premultiplied pixels of every alpha.
-  for (int alpha = 0; alpha < 256; alpha += 15) {
-    for (std::uint32_t shade : {0u, 1u, 97u, 200u, 255u}) {
-      SCOPED_TRACE(testing::Message() << "image alpha " << alpha << ", shade " << shade);
-      Raster image(256, 3);
-      for (int y = 0; y < 3; ++y) {
-        for (int x = 0; x < 256; ++x) {
-          const std::uint32_t level =
-              std::uint32_t(alpha) * ((shade + std::uint32_t(x + y)) % 256) / 255;
-          image.view().at(x, y) = std::uint32_t(alpha) << 24 | level << 16 |
-                                  (std::uint32_t(alpha) - level / 2) << 8 | level / 3;
-        }
-      }
-      Raster cairo = backgrounds;
-      reference::over(cairo.view(), image.view());
-      expect_same(cairo, [&](int x, int y) {
-        return over(image.view().at(x, y), backgrounds.rgb(x, y) | 0xFF000000u);
-      });
-    }
-  }
 }
 
 // On a screen lower than the opening a pipe's rectangle is clamped to no height at the
@@ -296,6 +254,8 @@ TEST(RenderShapes, KeepsABoundedNumberOfPreDrawnOvals) {
   OvalImages ovals;
   const OvalImages::Placed first = ovals.find({10.5, 10.25, 50.5, 60.25}, palette::yellow);
   ASSERT_NE(first.pattern, nullptr);
+  // Held, so that an image dropped and drawn anew cannot come back at the same address.
+  cairo_pattern_reference(first.pattern);
   EXPECT_EQ((Box{9, 9, 51, 61}), first.at);  // whole pixels, the outline's reach inside
   // Moved about by fractions, its sides come back a little off in the last bits: the same oval.
   EXPECT_EQ(ovals.find({10.5, 10.25 + 3e-14, 50.5, 60.25 - 2e-14}, palette::yellow).pattern,
@@ -307,6 +267,7 @@ TEST(RenderShapes, KeepsABoundedNumberOfPreDrawnOvals) {
   EXPECT_EQ(ovals.size(), OvalImages::kCapacity);
   EXPECT_EQ(ovals.find({0, 0, 2 * OvalImages::kLargest, 50}, palette::red).pattern, nullptr);
   EXPECT_EQ(ovals.find({0, 0, 0, 50}, palette::red).pattern, nullptr) << "flat";
+  cairo_pattern_destroy(first.pattern);
 }
 
 TEST(RenderDamage, RepaintsTheOldAndNewPlaceAndNothingElse) {
@@ -362,6 +323,11 @@ TEST(RenderDamage, PastTheRegionCapRepaintsEverything) {
       EXPECT_EQ(regions.size(), c.regions);
     }
   }
+  // The surface itself keeps no more boxes than that, whether or not anyone takes them.
+  Canvas canvas(400, 300, palette::skyblue);
+  canvas.take_damage();
+  for (int i = 0; i <= cap; ++i) canvas.create_oval({i * 0.1, 0, i * 0.1 + 1, 1}, palette::red);
+  EXPECT_EQ(canvas.take_damage(), (std::vector<Box>{{0, 0, 400, 300}}));
 }
 
 // A few ticks of play: pipes sliding under the score line, birds moving, the score changing.
@@ -453,40 +419,6 @@ TEST(RenderText, LinesAreLeftAlignedInABlockCentredOnTheAnchor) {
   for (const Ink& line : lines) EXPECT_NEAR(line.left, lines[0].left, 1);
   EXPECT_NEAR((all.left + all.right + 1) / 2.0, 200, 2);
   EXPECT_NEAR((all.top + all.bottom + 1) / 2.0, 150, 2);
-}
-
-// Texts are painted from images of their own; over whatever lies beneath, at any place within
-// the pixel, they must come out as their glyphs drawn straight onto the surface.
-TEST(RenderText, PaintsFromItsImageAsItsGlyphsDrawnDirectly) {
-  struct Case {
-    double x, y;
-    const char* words;
-    Font font;
-    Color fill;
-  };
-  const Case cases[] = {
-      {200, 40, "Yellow 12   Red 3", Font{"Arial", 24, true}, palette::white},
-      {190.37, 120.6, "GAME OVER", Font{"Arial", 36, true}, palette::red},
-      {210.5, 230.25, "jolly \xC7\xBA fly\nWW", Font{"Arial", 18, false}, palette::black},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.words);
-    Scene scene;
-    // Beneath the text: a pipe at a fraction of a pixel, a bird, the sky.
-    scene.canvas.create_rectangle({170.4, -1, 230.4, 300}, palette::green);
-    scene.canvas.create_oval({240.3, 20.7, 280.3, 250.2}, palette::yellow);
-    const ShapeId text = scene.canvas.create_text(c.x, c.y, c.words, c.font, c.fill);
-    scene.paint();
-    const Shape shape = *scene.canvas.find(text);
-
-    Scene plain;
-    plain.canvas.create_rectangle({170.4, -1, 230.4, 300}, palette::green);
-    plain.canvas.create_oval({240.3, 20.7, 280.3, 250.2}, palette::yellow);
-    plain.paint();
-    TextLayouts layouts;
-    reference::draw_text(plain.raster.view(), shape, layouts);
-    EXPECT_EQ(largest_difference(scene.raster, plain.raster), 0);
-  }
 }
 
 TEST(RenderText, PaintsOnlyWithinTheExtentItsDamageCovers) {

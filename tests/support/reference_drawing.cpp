@@ -26,8 +26,8 @@ void with_context(PixelView into, Draw draw) {
   cairo_surface_destroy(s);
 }
 
-void source(cairo_t* cr, Color c, double alpha = 1) {
-  cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, alpha);
+void source(cairo_t* cr, Color c) {
+  cairo_set_source_rgb(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0);
 }
 
 bool finite(const Box& b) {
@@ -35,28 +35,6 @@ bool finite(const Box& b) {
 }
 
 }  // namespace
-
-void over(PixelView into, PixelView from) {
-  if (!from.pixels) return;
-  cairo_surface_t* image = cairo_image_surface_create_for_data(
-      reinterpret_cast<unsigned char*>(from.pixels), CAIRO_FORMAT_ARGB32, from.width, from.height,
-      from.stride);
-  with_context(into, [&](cairo_t* cr) {
-    cairo_set_source_surface(cr, image, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-    cairo_rectangle(cr, 0, 0, into.width, into.height);
-    cairo_fill(cr);
-  });
-  cairo_surface_destroy(image);
-}
-
-void over(PixelView into, Color c, double alpha) {
-  with_context(into, [&](cairo_t* cr) {
-    source(cr, c, alpha);
-    cairo_rectangle(cr, 0, 0, into.width, into.height);
-    cairo_fill(cr);
-  });
-}
 
 void draw_shape(PixelView into, const Shape& shape) {
   const Box& b = shape.box;
@@ -76,10 +54,6 @@ void draw_shape(PixelView into, const Shape& shape) {
     source(cr, palette::black);
     cairo_stroke(cr);
   });
-}
-
-void draw_text(PixelView into, const Shape& text, TextLayouts& layouts) {
-  with_context(into, [&](cairo_t* cr) { layouts.draw(cr, text); });
 }
 
 }  // namespace quillop::reference

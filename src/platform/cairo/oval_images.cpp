@@ -1,5 +1,6 @@
-// The pre-drawn ovals (see oval_images.h): found by a linear search of a few dozen entries,
-// drawn with the plain drawing into an image with a margin for the outline.
+// The pre-drawn ovals (see oval_images.h): found by a linear search of the entries (a game
+// keeps a handful: two birds, each at a few sizes and positions within the pixel), drawn with
+// the plain drawing into an image with a margin for the outline.
 #include "platform/cairo/oval_images.h"
 
 #include <cairo.h>
@@ -8,10 +9,28 @@
 #include <cmath>
 
 #include "platform/cairo/drawable.h"
-#include "platform/cairo/drawn_image.h"
 #include "platform/cairo/plain_shapes.h"
 
 namespace quillop {
+
+namespace {
+
+// A transparent ARGB32 image of `width` by `height` with the oval drawn plainly into it; null
+// if it could not be drawn.
+cairo_surface_t* drawn_image(int width, int height, const Shape& oval) {
+  cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  cairo_t* cr = cairo_create(image);
+  cairo_set_line_width(cr, 1.0);
+  draw_plainly(cr, oval);
+  const bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+  cairo_destroy(cr);
+  cairo_surface_flush(image);
+  if (ok && cairo_surface_status(image) == CAIRO_STATUS_SUCCESS) return image;
+  cairo_surface_destroy(image);
+  return nullptr;
+}
+
+}  // namespace
 
 OvalImages::~OvalImages() {
   for (Entry& e : entries_) {
@@ -50,8 +69,7 @@ OvalImages::Placed OvalImages::find(const Box& box, Color fill) {
     oval.kind = ShapeKind::oval;
     oval.box = {1 + phase_x / 8.0, 1 + phase_y / 8.0, 1 + phase_x / 8.0 + w, 1 + phase_y / 8.0 + h};
     oval.fill = fill;
-    cairo_surface_t* image =
-        drawn_image(iw, ih, 0, 0, [&](cairo_t* cr) { draw_plainly(cr, oval); });
+    cairo_surface_t* image = drawn_image(iw, ih, oval);
     if (!image) return {};
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(image);
     cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);

@@ -5,7 +5,6 @@
 
 #include <cmath>
 
-#include "platform/cairo/composite_in_memory.h"
 #include "platform/cairo/plain_shapes.h"
 
 namespace quillop {
@@ -64,26 +63,26 @@ void Pieces::add(const Box& b) {
 void Pieces::fill(const Paint& p, Color c) {
   fill_whole(p, whole_, c);
   whole_.clear();
-  columns_.clear();
-  bool coloured = false;  // Cairo's source, set only for what Cairo draws
+  bool coloured = false;  // whether Cairo's source is `c`, opaque
   for (const Box& b : partial_) {
     if (std::floor(b.y1) == b.y1 && std::floor(b.y2) == b.y2) {
       // A column within one pixel on whole rows: every pixel in it has the same coverage,
       // so it is filled as whole pixels in the colour made that transparent. (Cairo's
       // rasteriser would take its rows one by one.)
       const double x = std::floor(b.x1);
-      columns_.push_back({{x, b.y1, x + 1, b.y2}, b.width()});
-      continue;
+      cairo_set_source_rgba(p.cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, b.width());
+      add_box(p.cr, {x, b.y1, x + 1, b.y2});
+      coloured = false;
+    } else {
+      if (!coloured) set_colour(p.cr, c);
+      coloured = true;
+      add_box(p.cr, b);
     }
     // Cairo rasterises a set of boxes, as soon as one is not on whole pixels, at a cost that
     // grows with the area the set spans: each thin one goes in a fill of its own.
-    if (!coloured) set_colour(p.cr, c);
-    coloured = true;
-    add_box(p.cr, b);
     cairo_fill(p.cr);
   }
   partial_.clear();
-  blend_whole(p, columns_, c);
 }
 
 void draw_rectangle(const Paint& p, const Shape& s, std::span<const Box> regions, Pieces& pieces) {

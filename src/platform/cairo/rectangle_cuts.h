@@ -7,12 +7,12 @@
 //
 // - Every pixel gets the very coverage the uncut fill and 1-px mitred stroke give it, to
 //   within 1 per channel of rounding.
-// - Whole pixels are plain memory fills, columns within one pixel on whole rows are blended
-//   as whole pixels, and only what is left (sub-pixel rows and corners) goes to Cairo.
+// - Whole pixels are plain memory fills; a column within one pixel on whole rows is filled
+//   as whole pixels in the colour made as transparent as its coverage; only the sub-pixel
+//   rows and corners left go to Cairo's rasteriser.
 // - Outlines are 1 px wide, black, centred on the box's edges (the renderer's only kind).
 
 #include <span>
-#include <utility>
 #include <vector>
 
 #include "platform/cairo/paint_target.h"
@@ -31,7 +31,6 @@ class Pieces {
 
  private:
   std::vector<Box> whole_, partial_;
-  std::vector<std::pair<Box, double>> columns_;
 };
 
 // A rectangle in the regions (whole pixels, not overlapping): the fill, then the outline,

@@ -5,10 +5,9 @@
 // pixels a full repaint gives it.
 //
 // - The regions come from merge_damage; the background of all of them is one memory fill.
-// - Rectangles are cut to the regions by geometry (rectangle_cuts), ovals and texts are
-//   composited from images drawn once (oval_images, text_images) and cut to the regions the
-//   same way; only what has no image (an oval over 256 px, a text over a screen's worth of
-//   lines) is drawn through a clip of the regions.
+// - Rectangles are cut to the regions by geometry (rectangle_cuts); ovals are composited from
+//   images drawn once (oval_images), cut to the regions the same way. Texts, and ovals too
+//   large for an image, are drawn through a clip of the regions.
 // - The drawing context is kept while the scene's memory stays the same; a context in error
 //   is dropped and made again on the next repaint.
 // - Not thread-safe: one renderer, one thread.
@@ -18,14 +17,12 @@
 
 #include <memory>
 
-#include "platform/cairo/composite_in_memory.h"
 #include "platform/cairo/damage_regions.h"
 #include "platform/cairo/drawable.h"
 #include "platform/cairo/oval_images.h"
 #include "platform/cairo/paint_target.h"
 #include "platform/cairo/plain_shapes.h"
 #include "platform/cairo/rectangle_cuts.h"
-#include "platform/cairo/text_images.h"
 #include "platform/cairo/text_layout.h"
 
 namespace quillop {
@@ -40,6 +37,21 @@ void draw_clipped(cairo_t* cr, const std::vector<Box>& regions, Draw draw) {
   cairo_clip(cr);
   draw();
   cairo_restore(cr);
+}
+
+// The parts of a pre-drawn image within the regions (whole pixels), composited in one fill.
+void draw_from_image(cairo_t* cr, const std::vector<Box>& regions,
+                     const OvalImages::Placed& image) {
+  bool any = false;
+  for (const Box& r : regions) {
+    const Box part = r.intersected(image.at);
+    if (part.empty()) continue;
+    cairo_rectangle(cr, part.x1, part.y1, part.width(), part.height());
+    any = true;
+  }
+  if (!any) return;
+  cairo_set_source(cr, image.pattern);
+  cairo_fill(cr);
 }
 
 cairo_surface_t* surface_for(PixelView v) {
@@ -65,7 +77,6 @@ struct Renderer::Impl {
   cairo_t* cr = nullptr;
   PixelView view;
   OvalImages ovals;
-  TextImages text_images;
   // Kept for their memory: the regions a shape touches, the boxes a rectangle is cut into.
   std::vector<Box> touched;
   Pieces pieces;
@@ -129,20 +140,10 @@ struct Renderer::Impl {
           draw_clipped(p.cr, regions, [&] { draw_plainly(p.cr, s); });
           break;
         }
-        cairo_surface_t* pixels = nullptr;
-        cairo_pattern_get_surface(image.pattern, &pixels);
-        composite_whole(p, regions, pixels, int(image.at.x1), int(image.at.y1));
+        draw_from_image(p.cr, regions, image);
         break;
       }
-      case ShapeKind::text: {
-        const TextImages::Placed image = text_images.find(s, *texts);
-        if (!image.image) {
-          draw_clipped(p.cr, regions, [&] { texts->draw(p.cr, s); });
-          break;
-        }
-        composite_whole(p, regions, image.image, image.left, image.top);
-        break;
-      }
+      case ShapeKind::text: draw_clipped(p.cr, regions, [&] { texts->draw(p.cr, s); }); break;
     }
   }
 
@@ -167,7 +168,6 @@ struct Renderer::Impl {
     cairo_surface_mark_dirty(target);
     cairo_surface_flush(target);
     if (texts->cached() > 0) texts->forget_gone(shapes);
-    if (text_images.size() > 0) text_images.forget_gone(shapes);
     return cairo_status(c) == CAIRO_STATUS_SUCCESS;
   }
 
