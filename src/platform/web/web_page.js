@@ -21,6 +21,7 @@ mergeInto(LibraryManager.library, {
     sceneWidth: 0,
     sceneHeight: 0,
     timer: 0,
+    ratio: 1,
     ratioQuery: null,
     colours: {},
     layouts: [null],
@@ -57,6 +58,7 @@ mergeInto(LibraryManager.library, {
     relayout: function () {
       var P = QuillopPage, canvas = P.canvas;
       var ratio = window.devicePixelRatio || 1;
+      P.ratio = ratio;
       var pageWidth = document.documentElement.clientWidth || window.innerWidth;
       var pageHeight = document.documentElement.clientHeight || window.innerHeight;
       var scale = Math.min(pageWidth / P.sceneWidth, pageHeight / P.sceneHeight);
@@ -92,14 +94,22 @@ mergeInto(LibraryManager.library, {
     onKey: function (e) {
       if (e.isComposing) return;
       if (!QuillopPage.browsersKey(e)) e.preventDefault();
+      QuillopPage.followRatio();
       var sp = stackSave();
       _quillop_web_key(allocateUTF8OnStack(e.key || ''), allocateUTF8OnStack(e.code || ''),
                        e.location || 0, e.repeat ? 1 : 0);
       stackRestore(sp);
     },
 
+    // A device pixel ratio changed without a media query noticing (some browsers and their
+    // emulations say nothing) is caught at the next event.
+    followRatio: function () {
+      if ((window.devicePixelRatio || 1) !== QuillopPage.ratio) QuillopPage.relayout();
+    },
+
     fire: function () {
       QuillopPage.timer = 0;
+      QuillopPage.followRatio();
       _quillop_web_timer();
     },
 
@@ -244,8 +254,10 @@ mergeInto(LibraryManager.library, {
     QuillopPage.ctx.restore();
   },
 
-  // Each line as tall as the font's ascent and descent, as Pango sets them on the desktop;
-  // the block as wide as its widest line.
+  // Each line as tall as the font's ascent and descent, each rounded up to whole pixels, as
+  // the desktop's hinted layout sets them (Arial's and its stand-in's: 1854 and 434 of 2048
+  // units; browsers round their own figures to the nearest pixel instead); the block as
+  // wide as its widest line.
   quillop_text_layout__deps: ['$QuillopPage'],
   quillop_text_layout: function (textPtr, points, bold, outPtr) {
     var P = QuillopPage, c = P.measure;
@@ -253,14 +265,12 @@ mergeInto(LibraryManager.library, {
     var font = (bold ? 'bold ' : '') + px + 'px ' + P.family;
     c.font = font;
     var lines = UTF8ToString(textPtr).split('\n');
-    var ascent = 0, descent = 0, width = 0, metrics = [];
+    var ascent = Math.ceil(px * 1854 / 2048), descent = Math.ceil(px * 434 / 2048);
+    var width = 0, metrics = [];
     for (var i = 0; i < lines.length; ++i) {
       var m = c.measureText(lines[i]);
       metrics.push(m);
       width = Math.max(width, m.width);
-      // Browsers without the font's own box get Arial's.
-      ascent = m.fontBoundingBoxAscent !== undefined ? m.fontBoundingBoxAscent : 0.905 * px;
-      descent = m.fontBoundingBoxDescent !== undefined ? m.fontBoundingBoxDescent : 0.212 * px;
     }
     var lineHeight = ascent + descent, baselines = [];
     var ink = null;
