@@ -114,7 +114,7 @@ target_compile_definitions(quillop_web_tests PRIVATE QUILLOP_VERSION="${PROJECT_
 target_compile_options(quillop_web_tests PRIVATE ${quillop_web_warnings})
 target_link_libraries(quillop_web_tests PRIVATE quillop_game quillop_web_logic gtest gtest_main)
 target_link_options(quillop_web_tests PRIVATE "-sENVIRONMENT=node" "-sEXIT_RUNTIME=1"
-                    "-sALLOW_MEMORY_GROWTH=1")
+                    "-sALLOW_MEMORY_GROWTH=1" "-sMALLOC=emmalloc")
 find_program(QUILLOP_NODE node REQUIRED)
 # Node 20's fetch would take the .wasm's path for an address.
 add_test(NAME web_unit COMMAND ${QUILLOP_NODE} --no-experimental-fetch

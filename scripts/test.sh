@@ -2,8 +2,8 @@
 # Installs what is missing, builds everything and runs the whole test suite: the unit
 # tests, the real program under a virtual X server, the installed files, the Debian package
 # installed, played and removed again, and the unit tests again under
-# AddressSanitizer + UndefinedBehaviorSanitizer and ThreadSanitizer, and last the Windows
-# build under Wine (scripts/test-windows.sh).
+# AddressSanitizer + UndefinedBehaviorSanitizer and ThreadSanitizer, the browser page
+# (scripts/test-web.sh), and last the Windows build under Wine (scripts/test-windows.sh).
 #
 #   bash scripts/test.sh               all of it, as CI runs it
 #   bash scripts/test.sh --linux-only  without the Windows build
@@ -51,6 +51,9 @@ step "ThreadSanitizer"
 cmake --preset tsan -DQUILLOP_WERROR=ON >/dev/null
 cmake --build --preset tsan -j "$jobs" --target quillop_tests
 TSAN_OPTIONS=halt_on_error=1 ctest --preset tsan -L unit -j "$jobs"
+
+step "the browser page: its unit tests under Node, the page in headless Chromium"
+bash scripts/test-web.sh
 
 if $windows; then
   step "the Windows build, under Wine"

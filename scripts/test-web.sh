@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Tests the browser page: builds it with warnings as errors, runs the unit tests' WebAssembly
+# build under Node, then plays the page end to end in Debian's Chromium, headless, driven
+# by playwright-core (from package-lock.json; it downloads no browser), served by a plain
+# static server, its pictures held against the desktop renderer's (quillop_scene_picture,
+# built in the debug build). Installs what is missing first. Pictures and sounds of the run
+# stay in build/web/e2e/.
+#
+#   bash scripts/test-web.sh [GROUP...]     (e2e groups: tests/web/e2e.js; all by default)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+step() { printf '\n== %s\n' "$*"; }
+
+bash scripts/setup.sh --test
+# Node and npm come with the machine where they can; Debian's own where they do not.
+command -v node >/dev/null || bash scripts/install-missing.sh nodejs
+command -v npm >/dev/null || bash scripts/install-missing.sh npm
+
+step "the page, warnings as errors"
+bash scripts/build-web.sh -DQUILLOP_WERROR=ON
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/web/CMakeCache.txt)
+
+step "unit tests, WebAssembly under Node"
+cmake --build --preset web -j 2
+ctest --preset web
+
+step "the page in headless Chromium"
+PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
+cmake --preset debug -DQUILLOP_WERROR=ON >/dev/null
+cmake --build --preset debug -j 2 --target quillop_scene_picture
+node tests/web/e2e.js --dist "dist/quillop-$version-web" \
+  --scene-tool build/debug/tests/web/quillop_scene_picture --workdir build/web/e2e "$@"
