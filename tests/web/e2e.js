@@ -347,6 +347,15 @@ groups.window = async (t) => {
     t.check(yellow && Math.abs(yellow[0] - (scene[0] + 200 * s)) < 3 && Math.abs(yellow[1] - (scene[1] + 515 * s)) < 3,
             `${w}x${h}: bird 1 at ${yellow}`);
   }
+  // A whole game played at a scale of no whole number of pixels: what the regions repainted
+  // tick by tick leave is what a whole repaint paints.
+  await page.keyboard.press('w');
+  await sleep(2000);
+  const played = await screenshot(page);
+  await page.evaluate(() => document.dispatchEvent(new Event('visibilitychange')));
+  t.check(played.rgba.equals((await screenshot(page)).rgba),
+          '1000x300: the repainted regions differ from a whole repaint');
+  await page.keyboard.press('Space');
 
   // A denser screen: the canvas holds the device's pixels, and follows the ratio again when
   // it changes (the window moving to another screen).

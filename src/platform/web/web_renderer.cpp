@@ -149,16 +149,22 @@ int WebRenderer::repaint() {
       web_repaint_regions(canvas_.take_damage(), canvas_.width(), canvas_.height());
   if (regions.empty()) return 0;
 
+  // Each region rounded out to whole device pixels; at a scale that is not whole, those
+  // reach a little past the region on the scene, and every shape there is drawn again too.
   std::vector<double> device;
+  std::vector<Box> reach;
   device.reserve(regions.size() * 4);
+  reach.reserve(regions.size());
   for (const Box& r : regions) {
-    device.insert(device.end(), {std::floor(r.x1 * sx_), std::floor(r.y1 * sy_),
-                                 std::ceil(r.x2 * sx_), std::ceil(r.y2 * sy_)});
+    const Box d{std::floor(r.x1 * sx_), std::floor(r.y1 * sy_), std::ceil(r.x2 * sx_),
+                std::ceil(r.y2 * sy_)};
+    device.insert(device.end(), {d.x1, d.y1, d.x2, d.y2});
+    reach.push_back({d.x1 / sx_, d.y1 / sy_, d.x2 / sx_, d.y2 / sy_});
   }
   quillop_draw_begin(device.data(), int(regions.size()), canvas_.background().rgb(), sx_, sy_);
   for (const Shape& s : canvas_.shapes()) {
     if (!has_area(s)) continue;
-    const bool reaches = std::any_of(regions.begin(), regions.end(),
+    const bool reaches = std::any_of(reach.begin(), reach.end(),
                                      [&](const Box& r) { return r.intersects(s.extent); });
     if (!reaches) continue;
     const Box& b = s.box;
