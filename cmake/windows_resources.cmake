@@ -13,7 +13,7 @@ endif()
 string(REGEX REPLACE "^Copyright \\(c\\) " "" QUILLOP_COPYRIGHT_HOLDER "${QUILLOP_COPYRIGHT}")
 # Windows keeps four numbers; the project names three or fewer.
 foreach(part PATCH TWEAK)
-  set(QUILLOP_VERSION_${part} ${PROJECT_VERSION_${part}})
+  set(QUILLOP_VERSION_${part} "${PROJECT_VERSION_${part}}")
   if(QUILLOP_VERSION_${part} STREQUAL "")
     set(QUILLOP_VERSION_${part} 0)
   endif()
