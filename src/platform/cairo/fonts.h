@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 // The font every text of the game is set in, and how each system's fonts are looked up; each
 // system has its file (fonts_linux.cpp, fonts_windows.cpp).
 namespace quillop {
@@ -12,5 +14,10 @@ inline constexpr unsigned kFontArrow = 0x2191;
 
 // Readies the system's font lookup before the first layout.
 void load_font_configuration();
+
+// The families a text asked to be set in `family` is looked up as, most wanted first, in the
+// form Pango takes ("A,B,C"): where the system's lookup does not substitute for a family it
+// lacks, the stand-in and the system's sans-serif follow.
+std::string font_families(const std::string& family);
 
 }  // namespace quillop

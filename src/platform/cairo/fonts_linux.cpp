@@ -16,6 +16,10 @@ void load_font_configuration() {
   FcInit();
 }
 
+std::string font_families(const std::string& family) {
+  return family;  // fontconfig substitutes the stand-in itself
+}
+
 bool check_fonts(std::string* problem) {
   auto fail = [&](std::string why) {
     if (problem) *problem = std::move(why);

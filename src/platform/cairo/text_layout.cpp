@@ -24,7 +24,8 @@ double px(int pango_units) {
 
 PangoFontDescription* describe(const Font& font) {
   PangoFontDescription* d = pango_font_description_new();
-  if (!font.family.empty()) pango_font_description_set_family(d, font.family.c_str());
+  if (!font.family.empty())
+    pango_font_description_set_family(d, font_families(font.family).c_str());
   pango_font_description_set_size(d, font.points * PANGO_SCALE);
   pango_font_description_set_weight(d, font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
   return d;
