@@ -8,9 +8,9 @@
 // After windows.h, whose types it uses.
 #include <mmsystem.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
-#include <thread>
 
 // Older SDKs and MinGW headers lack these; the values are the system's.
 #ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
@@ -27,13 +27,32 @@ std::wstring wide(const std::string& utf8) {
   return out;
 }
 
+// The timer is set to fire this far ahead of the deadline, and what is left of the wait once
+// it has fired is yielded away: a timer wakes its thread a little late (often a few tenths of
+// a millisecond, more under load), and each tick is to start on its deadline.
+constexpr auto kFinalStretch = std::chrono::microseconds(500);
+// Without the high-resolution timer, Sleep wakes within a millisecond of its 1 ms period.
+constexpr auto kCoarseSlack = std::chrono::milliseconds(1);
+
+// Sleeps about `span` on the high-resolution timer; false if there is none or it failed.
+bool sleep_on_timer(HANDLE timer, Clock::duration span) {
+  const auto units =
+      std::chrono::duration_cast<std::chrono::duration<long long, std::ratio<1, 10000000>>>(span)
+          .count();
+  if (!timer || units <= 0) return false;
+  LARGE_INTEGER due;
+  due.QuadPart = -units;  // relative, in 100 ns units
+  if (!SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE)) return false;
+  return WaitForSingleObject(timer, INFINITE) == WAIT_OBJECT_0;
+}
+
 }  // namespace
 
 PreciseWaits::PreciseWaits() {
   // Every wait in the process, SDL's wait for events included, is rounded to the system
   // timer's period, 15.6 ms unless raised: ask for 1 ms for as long as the game runs.
   period_raised_ = timeBeginPeriod(1) == TIMERR_NOERROR;
-  // The final stretch before a tick sleeps on a high-resolution timer where the system has
+  // The sleep before the final stretch is on a high-resolution timer where the system has
   // one (Windows 10 1803 and later), which wakes within a fraction of a millisecond.
   timer_ = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION,
                                   TIMER_ALL_ACCESS);
@@ -45,22 +64,18 @@ PreciseWaits::~PreciseWaits() {
 }
 
 void PreciseWaits::sleep_until(Clock::time_point deadline) {
-  for (auto left = deadline - Clock::now(); left > Clock::duration::zero();
-       left = deadline - Clock::now()) {
-    const auto units =
-        std::chrono::duration_cast<std::chrono::duration<long long, std::ratio<1, 10000000>>>(left)
-            .count();
-    if (timer_ && units > 0) {
-      LARGE_INTEGER due;
-      due.QuadPart = -units;  // relative, in 100 ns units
-      if (SetWaitableTimer(static_cast<HANDLE>(timer_), &due, 0, nullptr, nullptr, FALSE)) {
-        WaitForSingleObject(static_cast<HANDLE>(timer_), INFINITE);
-        continue;
-      }
-    }
-    // Whole milliseconds, rounded up; the loop catches a wake-up that comes a hair early.
-    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
-    Sleep(static_cast<DWORD>(ms > 0 ? ms : 0));
+  const auto wake = deadline - kFinalStretch;
+  for (auto left = wake - Clock::now(); left > Clock::duration::zero();
+       left = wake - Clock::now()) {
+    if (sleep_on_timer(static_cast<HANDLE>(timer_), left)) continue;
+    // Whole milliseconds, short of the timer's slack; what is left joins the final stretch.
+    const auto ms = std::chrono::floor<std::chrono::milliseconds>(left - kCoarseSlack).count();
+    if (ms <= 0) break;
+    Sleep(static_cast<DWORD>(ms));
+  }
+  // The final stretch: the core goes to any thread that wants it, until the deadline.
+  while (Clock::now() < deadline) {
+    if (!SwitchToThread()) YieldProcessor();
   }
 }
 
@@ -71,6 +86,9 @@ const char* PreciseWaits::how() const {
 }
 
 void declare_dpi_aware() {
+  // The manifest declares it before the process starts; the call is for a system that reads
+  // no manifest's DPI settings.
+  if (IsProcessDPIAware()) return;
   // Per monitor, so that WIDTH and HEIGHT are the screen's real pixels on a scaled display
   // rather than a blurry virtual size. The call is looked up, since older systems lack it.
   using SetContext = BOOL(WINAPI*)(HANDLE);
