@@ -8,6 +8,7 @@
 
 #include "platform/audio/tone_mixer.h"
 #include "platform/sdl/alsa_quiet.h"
+#include "platform/system/system_devices.h"
 
 namespace quillop {
 
@@ -97,7 +98,10 @@ bool SdlTones::play_tone(int hertz, int milliseconds) {
   // device blocks before its end for this). A thread's first tone starts at the frame for
   // the moment it is asked for, so that two jingles started together sound together.
   thread_local ToneMixer::Voice last = ToneMixer::kNoVoice;
-  last = impl_->mixer.add(hertz, milliseconds, last);
+  // The first is placed by the moment the thread was started, where it knows it: a thread
+  // that took longer to get going starts its jingle no later than its twin.
+  const auto asked = last == ToneMixer::kNoVoice ? SystemThreads::started_at() : std::nullopt;
+  last = impl_->mixer.add(hertz, milliseconds, last, asked.value_or(ToneMixer::Clock::now()));
   return impl_->mixer.wait(last);
 }
 

@@ -6,10 +6,23 @@
 #include <thread>
 
 namespace quillop {
+namespace {
+
+thread_local std::optional<std::chrono::steady_clock::time_point> thread_started_at;
+
+}  // namespace
+
+std::optional<std::chrono::steady_clock::time_point> SystemThreads::started_at() {
+  return thread_started_at;
+}
 
 void SystemThreads::start_detached(std::function<void()> work) {
+  const auto asked = std::chrono::steady_clock::now();
   try {
-    std::thread(std::move(work)).detach();
+    std::thread([asked, work = std::move(work)] {
+      thread_started_at = asked;
+      work();
+    }).detach();
   } catch (const std::system_error&) {
     // No thread to be had (a process or thread limit reached): the work is dropped.
   } catch (const std::bad_alloc&) {
