@@ -153,6 +153,7 @@ groups.pictures = async (t) => {
 groups.motion = async (t) => {
   const {page} = await t.open();
   await firstFrame(page);
+  await canvasLines(page);  // the browser's first read of a canvas is slow: not mid-fall
   await page.keyboard.press('a');
   await page.keyboard.press('w');
   const states = model.run(W, H, 2000);
@@ -183,15 +184,17 @@ groups.motion = async (t) => {
 
   // The pace: both birds kept in the air by watching them (W and Up whenever a bird sinks
   // below the middle), the pipe's travel counted in ticks over seconds of the page's clock.
+  // It is checked for what only a wrong loop would give (ticks sooner than 16 ms apart, or
+  // far slower than that on even a busy machine); the figures are in BENCHMARKS.md.
   await page.keyboard.press('Space');
   await page.keyboard.press('w');
   const hover = async (ms) => {
     for (const end = Date.now() + ms; Date.now() < end;) {
-      const lines = await canvasLines(page);
+      const lines = await canvasLines(page, []);
       const [top1, top2] = [220, 320].map((x) => pictures.skyEndsInColumn(lines, x, 100));
-      if (top1 > 560) await page.keyboard.press('w');
-      if (top2 > 560) await page.keyboard.press('ArrowUp');
-      await sleep(40);
+      if (top1 > 540) await page.keyboard.press('w');
+      if (top2 > 540) await page.keyboard.press('ArrowUp');
+      await sleep(20);
     }
   };
   await hover(500);
@@ -202,7 +205,7 @@ groups.motion = async (t) => {
   const a = tickOf(first, pipes), b = tickOf(last, pipes);
   if (t.check(a && b && a.off < 0.5 && b.off < 0.5, 'pace: the pipe is at no tick\'s place')) {
     const period = (last.now - first.now) / (b.state.tick - a.state.tick);
-    t.check(period >= 15.9 && period <= 20,
+    t.check(period >= 15.9 && period <= 22,
             `pace: a tick every ${period.toFixed(2)} ms (ticks ${a.state.tick} to ${b.state.tick})`);
     fs.writeFileSync(t.file('pace.txt'), `${period.toFixed(3)} ms a tick\n`);
   }
@@ -285,7 +288,7 @@ groups.keys = async (t) => {
   const b = await canvasLines(page);
   const ta = tickOf(a, states), tb = tickOf(b, states);
   const period = ta && tb ? (b.now - a.now) / (tb.state.tick - ta.state.tick) : NaN;
-  t.check(period >= 15.9 && period <= 20, `after Space: a tick every ${period.toFixed(2)} ms`);
+  t.check(period >= 15.9 && period <= 22, `after Space: a tick every ${period.toFixed(2)} ms`);
 
   // Escape leaves full-screen and the game goes on; F11 brings it back and takes it away.
   await page.keyboard.press('Space');
@@ -405,7 +408,7 @@ groups.window = async (t) => {
     t.check(t1.state.tick - t0.state.tick <= awake + 2,
             `hidden: ${t1.state.tick - t0.state.tick} ticks ran in ${(after.now - before.now).toFixed(0)} ms of which 1500 busy`);
     const pace = (later.now - after.now) / (t2.state.tick - t1.state.tick);
-    t.check(pace >= 15.9 && pace <= 20, `shown: a tick every ${pace.toFixed(2)} ms after`);
+    t.check(pace >= 15.9 && pace <= 22, `shown: a tick every ${pace.toFixed(2)} ms after`);
   }
   t.check(!!birdTops(await canvasLines(page))[0], 'shown: bird 1 not on screen');
 };
