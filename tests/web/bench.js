@@ -8,8 +8,8 @@
 // Each tick's time is that of the page's timer callback (the timer queue's pass, the game's
 // step and the repaint's calls into Canvas 2D), taken by wrapping setTimeout in the page
 // before its own scripts run; what the browser does with the canvas afterwards (rasterising,
-// compositing) is in the processes' CPU. Both birds are kept in the air by watching their
-// columns of the canvas ten times a second and pressing W or Up.
+// compositing) is in the processes' CPU. Both birds are kept in the air by W and Up pressed
+// on a schedule worked out from the game's physics; nothing reads the page meanwhile.
 'use strict';
 const {execFileSync} = require('child_process');
 const fs = require('fs');
@@ -83,13 +83,17 @@ function cpuMs(pids) {
 const quantile = (sorted, q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
 const median = (values) => quantile([...values].sort((a, b) => a - b), 0.5);
 
-async function keepBirdsUp(page, ms) {
-  for (const end = Date.now() + ms; Date.now() < end;) {
-    const lines = await canvasLines(page, []);
-    const [top1, top2] = [220, 320].map((x) => pictures.skyEndsInColumn(lines, x, 100));
-    if (top1 > 560) await page.keyboard.press('w');
-    if (top2 > 560) await page.keyboard.press('ArrowUp');
-    await sleep(100);
+// Keeps both birds in the air for `ms` without reading the page (which would cost the page's
+// thread its time): a jump every N ticks, N = 24 / gravity - 1, the interval whose rise and
+// fall cancel, so that each bird circles about the height it had at the first jump.
+async function keepBirdsUp(page, ms, tickMs = 16.4) {
+  const start = Date.now();
+  for (let tick = 0; Date.now() - start < ms;) {
+    await page.keyboard.press('w');
+    await page.keyboard.press('ArrowUp');
+    const gravity = 0.4 + 0.0002 * (tick + 10);
+    tick += Math.round(24 / gravity - 1);
+    await sleep(Math.max(0, start + tick * tickMs - Date.now()));
   }
 }
 
@@ -134,13 +138,16 @@ async function main() {
     await sleep(5000);
     say(`at rest (waiting for W): ${((cpuMs(pids) - cpu0) / ((Date.now() - t0) / 1000)).toFixed(0)} ms/s of CPU, all ${pids.length} browser processes`);
 
-    // Two birds in play.
+    // Two birds in play, for ten seconds (the first pipe pair reaches them after twelve):
+    // the first second not counted.
     await page.keyboard.press('w');
-    await keepBirdsUp(page, 1000);
+    await sleep(150);
+    const flying = keepBirdsUp(page, 10000);
+    await sleep(1000);
     const from = await page.evaluate(() => window.__quillopRuns.length);
     cpu0 = cpuMs(pids);
     t0 = Date.now();
-    await keepBirdsUp(page, 9000);
+    await flying;
     const seconds = (Date.now() - t0) / 1000, cpu = cpuMs(pids) - cpu0;
     const runs = await page.evaluate((from) => window.__quillopRuns.slice(from), from);
     const alive = await canvasLines(page, []);
