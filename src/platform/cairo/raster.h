@@ -1,5 +1,8 @@
 #pragma once
 
+// Pixels as the renderer paints them: a view of someone else's, and an image that owns its
+// own (for tests, benchmarks and a window's scaled scene).
+
 #include <cstdint>
 #include <vector>
 

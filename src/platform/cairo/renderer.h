@@ -1,5 +1,12 @@
 #pragma once
 
+// The drawing backend: the canvas painted with Cairo (shapes) and Pango (texts) into 32-bit
+// pixels a window hands it, and a painted scene shown scaled in a window of another size.
+// - Supported: ARGB32 pixels in native byte order (Raster, SDL's ARGB8888, an X server's
+//   32-bit 0xRRGGBB visual); repainting only the damage, in place or region by region into
+//   pixels of their own; any window size for the scaled picture.
+// - Not supported: other pixel formats, painting from more than one thread, hardware drawing.
+
 #include <memory>
 #include <string>
 #include <vector>

@@ -1,3 +1,5 @@
+// Text layout with Pango at 96 dpi, the fonts looked up through fonts.h; layouts cached by
+// shape id, redone when words or font change.
 #include "platform/cairo/text_layout.h"
 
 #include <pango/pangocairo.h>

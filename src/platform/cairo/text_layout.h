@@ -1,5 +1,8 @@
 #pragma once
 
+// Texts laid out with Pango: their extents for the canvas's damage and their drawing, with
+// one layout kept per text shape.
+
 #include <cstddef>
 #include <memory>
 #include <vector>
