@@ -96,6 +96,13 @@ game=$(find "$unzipped" -name quillop.exe -print -quit)
 python3 e2e/run_e2e.py --game "$game" --probe "$work/quillop_x11_probe" --launcher wine \
   --ready-timeout 120 --workdir "$work/files" "${groups[@]}"
 
+stage "the program's resources"
+python3 scripts/windows/check_resources.py $build/quillop.exe "$version"
+
+stage "the installer, under Wine"
+bash scripts/windows/test-installer.sh "${zip%.zip}-setup.exe" "${zip%.zip}" \
+  "$version" $build/windows/quillop.ico "$work/quillop_x11_probe" "$work/installer"
+
 stage ""
 printf '\n== stages\n'
 printf '%s\n' "${timings[@]}"

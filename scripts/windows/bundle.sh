@@ -55,9 +55,10 @@ while [ ${#queue[@]} -gt 0 ]; do
 done
 
 # The libraries' own licence texts, LGPL ones included (the MinGW runtime's among them), and
-# the game's. GoogleTest is built beside them for the tests only and is not shipped.
+# the game's. GoogleTest is built beside them for the tests only and is not shipped. Links
+# among them (GLib's COPYING) are copied as the files they name: Windows has none.
 if [ -d "$prefix/share/licenses" ]; then
-  cp -r "$prefix/share/licenses/." "$out/licenses/"
+  cp -rL "$prefix/share/licenses/." "$out/licenses/"
   rm -rf "$out/licenses/googletest"
 fi
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)

@@ -6,7 +6,7 @@ per-monitor DPI awareness and the Windows versions it was made for.
 
     python3 scripts/windows/check_resources.py quillop.exe VERSION
 
-The resources are taken out with wrestool (Debian's icoutils). Prints one line per check
+The resources are taken out with wrestool (Debian's icoutils, installed if missing). Prints one line per check
 passed, or what is wrong and exits 1."""
 
 import os
@@ -63,6 +63,7 @@ def version_info(raw):
 
 def main():
     exe, version = sys.argv[1], sys.argv[2]
+    subprocess.run(["bash", os.path.join(ROOT, "scripts", "install-missing.sh"), "icoutils"], check=True)
     problems = []
 
     def check(ok, passed, failed):

@@ -18,6 +18,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 setup=$1 folder=$2 version=$3 icon=$4 probe=$5 work=$6
+bash scripts/install-missing.sh wine wine64 python3
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
 fail() {
@@ -34,6 +35,11 @@ cleanup() {
 }
 trap cleanup EXIT
 cp -a "$template/." "$prefix/"
+# Wine makes the desktop a link to this machine's home folder; on Windows it is a folder of the
+# player's own, and a shortcut put there must not land in the home folder.
+for desktop in "$prefix"/drive_c/users/*/Desktop; do
+  if [ -L "$desktop" ]; then rm "$desktop" && mkdir "$desktop"; fi
+done
 # winemenubuilder would copy every shortcut into this machine's own menus and icons.
 export WINEPREFIX=$prefix WINEDEBUG=-all FONTCONFIG_FILE=$prefix/no-machine-fonts.conf \
   WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
