@@ -80,6 +80,22 @@ function cpuMs(pids) {
   return total;
 }
 
+// The CPU so far of each kind of process (browser, gpu-process, renderer, utility, ...).
+function cpuByKind(pids) {
+  const kinds = {};
+  for (const pid of pids) {
+    let kind = 'browser';
+    try {
+      const match = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').match(/--type=([a-z-]+)/);
+      if (match) kind = match[1];
+    } catch (e) {
+      continue;
+    }
+    kinds[kind] = (kinds[kind] || 0) + cpuMs([pid]);
+  }
+  return kinds;
+}
+
 const quantile = (sorted, q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
 const median = (values) => quantile([...values].sort((a, b) => a - b), 0.5);
 
@@ -146,8 +162,10 @@ async function main() {
     await sleep(1000);
     const from = await page.evaluate(() => window.__quillopRuns.length);
     cpu0 = cpuMs(pids);
+    const kinds0 = cpuByKind(pids);
     t0 = Date.now();
     await flying;
+    const kinds = cpuByKind(pids);
     const seconds = (Date.now() - t0) / 1000, cpu = cpuMs(pids) - cpu0;
     const runs = await page.evaluate((from) => window.__quillopRuns.slice(from), from);
     const alive = await canvasLines(page, []);
@@ -156,7 +174,9 @@ async function main() {
     const periods = runs.slice(1).map((r, i) => r[0] - runs[i][0]).sort((a, b) => a - b);
     say(`Running tick, the page's own time: median ${median(works).toFixed(3)} ms, p99 ${quantile(works, 0.99).toFixed(3)} ms (${runs.length} ticks at 1920x1080${bothUp ? '' : '; a bird died'})`);
     say(`tick period: median ${quantile(periods, 0.5).toFixed(2)} / p99 ${quantile(periods, 0.99).toFixed(2)} / min ${periods[0].toFixed(2)} / max ${periods[periods.length - 1].toFixed(2)} ms`);
-    say(`CPU in play: ${(cpu / seconds).toFixed(0)} ms/s, ${(cpu / runs.length).toFixed(2)} ms a tick, all ${pids.length} browser processes`);
+    const parts = Object.keys(kinds).filter((k) => kinds[k] > kinds0[k])
+        .map((k) => `${k} ${((kinds[k] - kinds0[k]) / seconds).toFixed(0)}`).join(', ');
+    say(`CPU in play: ${(cpu / seconds).toFixed(0)} ms/s (${parts}), ${(cpu / runs.length).toFixed(2)} ms a tick, all ${pids.length} browser processes`);
     await context.close();
   } finally {
     await browser.close();
