@@ -211,6 +211,22 @@ groups.motion = async (t) => {
   }
   const tops = birdTops(await canvasLines(page));
   t.check(tops.every((y) => y !== null), 'pace: a bird died while kept in the air');
+
+  // Every load of the page draws other openings: the first pair's in three loads.
+  const gaps = [];
+  for (let i = 0; i < 3; ++i) {
+    const other = (await t.open()).page;
+    await firstFrame(other);
+    await other.keyboard.press('a');
+    await other.keyboard.press('w');
+    let shot = null;
+    for (const end = Date.now() + 3000; Date.now() < end;) {
+      shot = await screenshot(other);
+      if (pipeLeft(shot) < W - 20) break;
+    }
+    gaps.push(gapCentre(shot, pipeLeft(shot)));
+  }
+  t.check(new Set(gaps).size > 1, `three loads of the page drew the same first opening: ${gaps}`);
 };
 
 // ---------------------------------------------------------------------------------------

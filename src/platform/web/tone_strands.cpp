@@ -1,4 +1,5 @@
-// The strands of the page's tones on the audio clock: see tone_strands.h.
+// The strands of the page's tones: a stack of where each running strand's last tone ends,
+// the page's own at the bottom. See tone_strands.h.
 #include "platform/web/tone_strands.h"
 
 #include <algorithm>

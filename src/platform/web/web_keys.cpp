@@ -1,4 +1,5 @@
-// KeyboardEvent fields to X keysym names: see web_keys.h for what is and is not covered.
+// KeyboardEvent fields to X keysym names: the keypad first, then characters, function keys,
+// named keys and modifiers by side, and the physical key last. See web_keys.h.
 #include "platform/web/web_keys.h"
 
 #include <algorithm>

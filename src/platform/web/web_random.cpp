@@ -1,4 +1,5 @@
-// Random numbers seeded from the browser: see web_random.h.
+// Random numbers: a 64-bit Mersenne Twister seeded from eight words of the browser's
+// entropy. See web_random.h.
 #include "platform/web/web_random.h"
 
 #include <array>

@@ -1,4 +1,5 @@
-// Tones on the page's audio clock, and jingles as strands of them: see web_sound.h.
+// Tones on the page's audio clock: the desktop mixer's samples of each tone made once into a
+// buffer, and every tone of a jingle placed where the one before it ends. See web_sound.h.
 #include "platform/web/web_sound.h"
 
 #include <cmath>

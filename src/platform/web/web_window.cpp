@@ -1,4 +1,6 @@
-// The page's window and event loop: see web_window.h.
+// The page's window and event loop: the one timer queue woken by one browser timer, key
+// presses with the full-screen they may grant, and a repaint after every event. See
+// web_window.h.
 #include "platform/web/web_window.h"
 
 #include <algorithm>
