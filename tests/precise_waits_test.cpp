@@ -16,7 +16,7 @@ using namespace std::chrono_literals;
 // a system's timer hands the rest of the wait over to yielding, and just either side of them.
 TEST(PreciseWaits, NeverWakesBeforeTheDeadline) {
   os::PreciseWaits waits;
-  for (const auto ahead : {-1000us, 0us, 1us, 100us, 300us, 499us, 500us, 501us, 999us, 1000us,
+  for (const auto ahead : {-1000us, 0us, 1us, 100us, 500us, 799us, 800us, 801us, 999us, 1000us,
                            1300us, 1999us, 2000us, 5999us}) {
     for (int round = 0; round < 3; ++round) {
       const auto deadline = os::Clock::now() + ahead;

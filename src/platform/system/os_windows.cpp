@@ -28,9 +28,11 @@ std::wstring wide(const std::string& utf8) {
 }
 
 // The timer is set to fire this far ahead of the deadline, and what is left of the wait once
-// it has fired is yielded away: a timer wakes its thread a little late (often a few tenths of
-// a millisecond, more under load), and each tick is to start on its deadline.
-constexpr auto kFinalStretch = std::chrono::microseconds(500);
+// it has fired is yielded away: a timer wakes its thread a little late, by a few tenths of a
+// millisecond on Windows and by up to a millisecond under Wine, whose timers keep whole
+// milliseconds, and each tick is to start on its deadline. The yielding costs the core a
+// fraction of a millisecond a tick (BENCHMARKS.md).
+constexpr auto kFinalStretch = std::chrono::microseconds(800);
 // Without the high-resolution timer, Sleep wakes within a millisecond of its 1 ms period.
 constexpr auto kCoarseSlack = std::chrono::milliseconds(1);
 
