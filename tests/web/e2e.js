@@ -496,6 +496,9 @@ async function main() {
       }
       for (const g of run.games) {
         for (const e of g.errors) run.check(false, `the page threw: ${e}`);
+        for (const m of g.console.filter((m) => m.type === 'error')) {
+          run.check(false, `the page's console has an error: ${m.text}`);
+        }
         await g.context.close();
       }
       const mine = run.failures.slice(before);
