@@ -86,6 +86,9 @@ add_custom_target(quillop_web_dist ALL DEPENDS ${QUILLOP_WEB_DIST_DIR}/${quillop
 
 # The unit tests that need no page, as WebAssembly under Node: the game on the headless
 # platform, the canvas model, the timer queue, and the web backend's key names and strands.
+# Left out are the tests of the desktop's backends (renderer, text_layout, icon_art, sdl_*,
+# precise_waits, system_devices) and those that start threads, which a page has none of
+# (death_effects, for its one case on the real SystemThreads; tone_mixer).
 include(CTest)
 if(NOT BUILD_TESTING)
   return()
