@@ -35,6 +35,7 @@ target_compile_options(quillop_game PRIVATE ${quillop_web_warnings})
 # desktop's tone samples.
 add_library(quillop_web_logic STATIC
   src/platform/web/web_keys.cpp
+  src/platform/keys/character_keysyms.cpp
   src/platform/web/tone_strands.cpp
   src/platform/audio/tone_mixer.cpp
 )

@@ -1,4 +1,4 @@
-// SDL key codes to X keysym names, from the table in x_keysym_names.inc. See sdl_keysyms.h.
+// SDL key codes to X keysym names; characters through platform/keys. See sdl_keysyms.h.
 #include "platform/sdl/sdl_keysyms.h"
 
 #include <SDL.h>
@@ -7,30 +7,10 @@
 #include <array>
 #include <cstdio>
 
+#include "platform/keys/character_keysyms.h"
+
 namespace quillop {
 namespace {
-
-// X's names for the printable ASCII characters that are not letters or digits, from ' ' on.
-// clang-format off
-constexpr std::array<const char*, 0x7F - 0x20> kAsciiNames = {
-    "space",     "exclam",      "quotedbl",   "numbersign", "dollar",       "percent",
-    "ampersand", "apostrophe",  "parenleft",  "parenright", "asterisk",     "plus",
-    "comma",     "minus",       "period",     "slash",      "0",            "1",
-    "2",         "3",           "4",          "5",          "6",            "7",
-    "8",         "9",           "colon",      "semicolon",  "less",         "equal",
-    "greater",   "question",    "at",         "A",          "B",            "C",
-    "D",         "E",           "F",          "G",          "H",            "I",
-    "J",         "K",           "L",          "M",          "N",            "O",
-    "P",         "Q",           "R",          "S",          "T",            "U",
-    "V",         "W",           "X",          "Y",          "Z",            "bracketleft",
-    "backslash", "bracketright", "asciicircum", "underscore", "grave",      "a",
-    "b",         "c",           "d",          "e",          "f",            "g",
-    "h",         "i",           "j",          "k",          "l",            "m",
-    "n",         "o",           "p",          "q",          "r",            "s",
-    "t",         "u",           "v",          "w",          "x",            "y",
-    "z",         "braceleft",   "bar",        "braceright", "asciitilde",
-};
-// clang-format on
 
 // The keypad's digit keys and its decimal point: what they are with Num Lock on, and off.
 struct KeypadKey {
@@ -133,27 +113,6 @@ const char* named_key(SDL_Keycode code) {
   }
 }
 
-// The characters beyond ASCII that X has a mnemonic name for.
-struct CharacterName {
-  std::uint32_t code_point;
-  const char* keysym;
-};
-constexpr CharacterName kCharacterNames[] = {
-#include "platform/sdl/x_keysym_names.inc"
-};
-constexpr bool by_code_point(const CharacterName& a, const CharacterName& b) {
-  return a.code_point < b.code_point;
-}
-static_assert(std::is_sorted(std::begin(kCharacterNames), std::end(kCharacterNames), by_code_point),
-              "character names are looked up by halving");
-
-const char* character_name(std::uint32_t code_point) {
-  const auto found = std::lower_bound(std::begin(kCharacterNames), std::end(kCharacterNames),
-                                      CharacterName{code_point, nullptr}, by_code_point);
-  return found != std::end(kCharacterNames) && found->code_point == code_point ? found->keysym
-                                                                               : nullptr;
-}
-
 std::string formatted(std::uint32_t value, const char* format) {
   char text[16];
   std::snprintf(text, sizeof text, format, static_cast<unsigned>(value));
@@ -170,7 +129,7 @@ std::string keysym_name(std::int32_t keycode, std::uint16_t modifiers) {
     const char letter = static_cast<char>(keycode);
     return std::string(1, shift != caps ? static_cast<char>(letter - 'a' + 'A') : letter);
   }
-  if (keycode >= 0x20 && keycode < 0x7F) return kAsciiNames[keycode - 0x20];
+  if (keycode >= 0x20 && keycode < 0x7F) return character_keysym(std::uint32_t(keycode));
 
   for (const KeypadKey& key : kKeypadKeys) {
     if (key.code == keycode) {
@@ -187,10 +146,7 @@ std::string keysym_name(std::int32_t keycode, std::uint16_t modifiers) {
   if ((code & SDLK_SCANCODE_MASK) == 0) {
     // Characters of other scripts by X's mnemonic name where it has one ("adiaeresis",
     // "Cyrillic_a"); the others, as X names them, U followed by the code point.
-    if (code > 0x7F && code <= 0x10FFFF) {
-      if (const char* name = character_name(code)) return name;
-      return formatted(code, "U%04X");
-    }
+    if (code > 0x7F && code <= 0x10FFFF) return character_keysym(code);
     return formatted(code, "0x%x");
   }
 

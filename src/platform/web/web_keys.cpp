@@ -10,30 +10,10 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/keys/character_keysyms.h"
+
 namespace quillop {
 namespace {
-
-// X's names for the printable ASCII characters that are not letters or digits, from ' ' on.
-// clang-format off
-constexpr std::array<const char*, 0x7F - 0x20> kAsciiNames = {
-    "space",     "exclam",      "quotedbl",   "numbersign", "dollar",       "percent",
-    "ampersand", "apostrophe",  "parenleft",  "parenright", "asterisk",     "plus",
-    "comma",     "minus",       "period",     "slash",      "0",            "1",
-    "2",         "3",           "4",          "5",          "6",            "7",
-    "8",         "9",           "colon",      "semicolon",  "less",         "equal",
-    "greater",   "question",    "at",         "A",          "B",            "C",
-    "D",         "E",           "F",          "G",          "H",            "I",
-    "J",         "K",           "L",          "M",          "N",            "O",
-    "P",         "Q",           "R",          "S",          "T",            "U",
-    "V",         "W",           "X",          "Y",          "Z",            "bracketleft",
-    "backslash", "bracketright", "asciicircum", "underscore", "grave",      "a",
-    "b",         "c",           "d",          "e",          "f",            "g",
-    "h",         "i",           "j",          "k",          "l",            "m",
-    "n",         "o",           "p",          "q",          "r",            "s",
-    "t",         "u",           "v",          "w",          "x",            "y",
-    "z",         "braceleft",   "bar",        "braceright", "asciitilde",
-};
-// clang-format on
 
 struct Name {
   std::string_view browser;
@@ -148,21 +128,6 @@ constexpr Name kKeypadKeys[] = {
     {"Clear", "KP_Begin"},
 };
 
-// The characters beyond ASCII that X has a mnemonic name for. The table is the desktop
-// build's, generated from X's own list; it is plain data.
-struct CharacterName {
-  std::uint32_t code_point;
-  const char* keysym;
-};
-constexpr CharacterName kCharacterNames[] = {
-#include "platform/sdl/x_keysym_names.inc"
-};
-constexpr bool by_code_point(const CharacterName& a, const CharacterName& b) {
-  return a.code_point < b.code_point;
-}
-static_assert(std::is_sorted(std::begin(kCharacterNames), std::end(kCharacterNames), by_code_point),
-              "character names are looked up by halving");
-
 template <std::size_t N>
 const char* find_name(const Name (&table)[N], std::string_view browser) {
   for (const Name& n : table) {
@@ -181,16 +146,6 @@ std::optional<std::uint32_t> single_code_point(std::string_view text) {
   for (std::size_t i = 1; i < length; ++i)
     cp = cp << 6 | (static_cast<unsigned char>(text[i]) & 0x3F);
   return cp;
-}
-
-std::string character_keysym(std::uint32_t cp) {
-  if (cp >= 0x20 && cp < 0x7F) return kAsciiNames[cp - 0x20];
-  const auto found = std::lower_bound(std::begin(kCharacterNames), std::end(kCharacterNames),
-                                      CharacterName{cp, nullptr}, by_code_point);
-  if (found != std::end(kCharacterNames) && found->code_point == cp) return found->keysym;
-  char text[16];
-  std::snprintf(text, sizeof text, "U%04X", static_cast<unsigned>(cp));
-  return text;
 }
 
 // F1 to F24 are named alike on both sides.
