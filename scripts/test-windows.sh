@@ -106,4 +106,5 @@ bash scripts/windows/test-installer.sh "${zip%.zip}-setup.exe" "${zip%.zip}" \
 stage ""
 printf '\n== stages\n'
 printf '%s\n' "${timings[@]}"
-echo "windows: $((unit_passed + ${#groups[@]})) passed, 0 failed, ${unit_skipped:-0} skipped"
+# The unit tests, each e2e group, the resources and the installer.
+echo "windows: $((unit_passed + ${#groups[@]} + 2)) passed, 0 failed, ${unit_skipped:-0} skipped"
