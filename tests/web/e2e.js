@@ -124,16 +124,24 @@ groups.pictures = async (t) => {
   await sleep(300);
   t.check((await screenshot(page)).rgba.equals(waiting.rgba), 'waiting: a key other than W or Up started the game');
 
-  await page.keyboard.press('w');
-  await sleep(350);
-  const play = await screenshot(page);
+  // Play: a picture once the pipe has come in, before the birds are down (a busy machine may
+  // take too long: then a fresh game is looked at).
   const states = model.run(W, H, 400);
-  const at = tickOf(play, states);
+  let play = null, at = null;
+  for (let attempt = 0; attempt < 3 && !(at && at.off < 0.5); ++attempt) {
+    if (attempt) await page.keyboard.press('Space');
+    await page.keyboard.press('w');
+    for (const end = Date.now() + 3000; Date.now() < end;) {
+      play = await screenshot(page);
+      if (pipeLeft(play) !== null && pipeLeft(play) < W - 20) break;
+    }
+    at = tickOf(play, states);
+  }
   if (t.check(at && at.off < 0.5, `play: no pipe where the model has one (${at && at.left})`)) {
     const gap = gapCentre(play, at.left);
     t.compare('play', play, t.desktop('play', 'a,w', at.state.tick, [gap]));
 
-    await sleep(2000 - 350);  // both birds are down, the flash is gone
+    await sleep(2000);  // both birds are down, the flash is gone
     const over = await screenshot(page);
     const gapThen = gapCentre(over, pipeLeft(over));
     t.check(gapThen === gap, `game over: the opening moved from ${gap} to ${gapThen}`);
@@ -222,7 +230,7 @@ groups.motion = async (t) => {
     let shot = null;
     for (const end = Date.now() + 3000; Date.now() < end;) {
       shot = await screenshot(other);
-      if (pipeLeft(shot) < W - 20) break;
+      if (pipeLeft(shot) !== null && pipeLeft(shot) < W - 20) break;
     }
     gaps.push(gapCentre(shot, pipeLeft(shot)));
   }
