@@ -73,8 +73,9 @@ const near = (colour, within = 48) => (c) => channelsApart(c, colour) <= within;
 // How the page's picture and the desktop's of the same scene differ, given the desktop's
 // shapes (quillop_scene_picture's JSON). The tolerance, in three parts:
 //  - away from texts (every pixel outside the texts' painted extents, grown by 4 px), the
-//    shapes and the sky: no pixel more than 96 apart in any channel, and no more than 0.01 %
-//    of them more than 48 apart: Skia and Cairo anti-alias the edges of ovals and outlines a
+//    shapes and the sky: a pixel more than 48 apart in any channel only on a shape's outline
+//    (within 1.5 px of the edge of a rectangle or of the curve of an oval), and no more than
+//    0.01 % of them even there: Skia and Cairo anti-alias the edges of ovals and outlines a
 //    little differently, and nothing else may differ;
 //  - each text's ink (its colour's solid pixels) spans the same box within 2 px plus 1 % of
 //    the text's width across, and within 2 px down: the browser places glyphs to fractions
@@ -95,7 +96,8 @@ function compareScenes(web, desktop, shapes) {
     for (let y = y1; y < y2; ++y) mask.fill(1, y * web.width + x1, y * web.width + x2);
   }
   const diff = new Picture(web.width, web.height);
-  let outside = 0, apart = 0, most = 0;
+  const outlined = shapes.filter((s) => s.kind !== 'text');
+  let outside = 0, apart = 0, most = 0, astray = null;
   for (let y = 0; y < web.height; ++y) {
     for (let x = 0; x < web.width; ++x) {
       const i = y * web.width + x, d = channelsApart(web.rgb(x, y), desktop.rgb(x, y));
@@ -104,11 +106,13 @@ function compareScenes(web, desktop, shapes) {
       if (mask[i]) continue;
       ++outside;
       most = Math.max(most, d);
-      if (d > 48) ++apart;
+      if (d <= 48) continue;
+      ++apart;
+      if (!astray && !outlined.some((s) => nearOutline(s, x + 0.5, y + 0.5, 1.5))) astray = [x, y, d];
     }
   }
   Object.assign(figures, {outside, apart, most});
-  if (most > 96) problems.push(`away from texts a pixel differs by ${most} in a channel`);
+  if (astray) problems.push(`away from texts and outlines (${astray[0]}, ${astray[1]}) differs by ${astray[2]}`);
   if (apart > 0.0001 * outside) {
     problems.push(`away from texts ${apart} of ${outside} pixels differ by more than 48`);
   }
@@ -133,6 +137,23 @@ function compareScenes(web, desktop, shapes) {
     figures.texts.push({at: t.box.slice(0, 2), off, ink: [inkWeb, inkDesktop]});
   }
   return {problems, figures, diff};
+}
+
+// Whether (x, y) lies within `by` of a rectangle's edge or of an oval's curve.
+function nearOutline(shape, x, y, by) {
+  const [x1, y1, x2, y2] = shape.box;
+  if (shape.kind === 'rectangle') {
+    const inside = x >= x1 && x <= x2 && y >= y1 && y <= y2;
+    if (inside) return Math.min(x - x1, x2 - x, y - y1, y2 - y) <= by;
+    const dx = Math.max(x1 - x, 0, x - x2), dy = Math.max(y1 - y, 0, y - y2);
+    return Math.hypot(dx, dy) <= by;
+  }
+  const rx = (x2 - x1) / 2, ry = (y2 - y1) / 2;
+  if (rx <= 0 || ry <= 0) return false;
+  // The distance to the curve, near enough: the radial miss scaled by the radius that way.
+  const dx = x - (x1 + rx), dy = y - (y1 + ry), r = Math.hypot(dx / rx, dy / ry);
+  const radius = r > 0 ? Math.hypot(dx, dy) / r : Math.min(rx, ry);
+  return Math.abs(r - 1) * radius <= by;
 }
 
 function grownInt(box, by, p) {
