@@ -202,7 +202,23 @@ TEST(ToneMixer, LatencyNeverPlacesAToneInFramesAlreadyMixed) {
   EXPECT_EQ(mixer.start_of(mixer.add(800, 10, ToneMixer::kNoVoice, t0)), 8192);
   mixer.mix(out.data(), 4096, t0);  // two blocks ahead: mapped afresh, 8192 heard at t0
   const auto later = t0 + std::chrono::milliseconds(50);
-  EXPECT_EQ(mixer.start_of(mixer.add(800, 10, ToneMixer::kNoVoice, later)), 8192 + 2400 + 2048);
+  const ToneMixer::Voice v = mixer.add(800, 10, ToneMixer::kNoVoice, later);
+  EXPECT_EQ(mixer.start_of(v), 8192 + 2400 + 2048);
+}
+
+// A thread that comes back after its tone was mixed to its end loses no more than it must:
+// its next tone starts with the next frame mixed, not the latency later.
+TEST(ToneMixer, ToneFollowingOneAlreadyEndedStartsWithTheNextFrame) {
+  constexpr int kBlock = 1024;
+  ToneMixer mixer(2 * kBlock);
+  mixer.start();
+  std::vector<std::int16_t> out(kBlock);
+  const auto block_time = std::chrono::microseconds(kBlock * 1'000'000 / ToneMixer::kRate);
+  ToneMixer::Clock::time_point now{};
+  const ToneMixer::Voice first = mixer.add(800, 10, ToneMixer::kNoVoice, now);
+  for (int i = 0; i < 6; ++i, now += block_time) mixer.mix(out.data(), kBlock, now);
+  EXPECT_EQ(mixer.start_of(first), -1) << "mixed to its end";
+  EXPECT_EQ(mixer.start_of(mixer.add(600, 10, first, now)), 6 * kBlock);
 }
 
 // A waiter goes as soon as what is left of its tone fits in the next two blocks, so that it

@@ -30,8 +30,12 @@ ToneMixer::Voice ToneMixer::add(int hertz, int milliseconds, Voice after, Clock:
   if (!started_) return kNoVoice;
   const Voice voice = next_voice_++;
   const Playing* before = after == kNoVoice ? nullptr : find(after);
-  const std::int64_t start =
-      before ? before->end() : std::max(mixed_, frame_at(asked) + start_latency_);
+  // A tone that follows one already mixed to its end (its thread came back late) starts with
+  // the next frame: the smallest gap left. Only a tone that follows none waits the latency.
+  const std::int64_t start = before ? before->end()
+                             : after != kNoVoice
+                                 ? mixed_
+                                 : std::max(mixed_, frame_at(asked) + start_latency_);
   // Even a tone too short to last one frame is kept until mixing passes it: a tone that
   // follows it starts where it ends.
   playing_.push_back({voice, std::max(hertz, 0), start, frames_for(milliseconds)});

@@ -51,7 +51,8 @@ class ToneMixer {
 
   // Starts a tone: at the frame for `asked` plus the start latency (never before the next
   // frame mixed), or, when `after` is a voice not yet mixed to its end, at the very frame
-  // where that one ends, so that the two join without a gap. kNoVoice if the mixer is shut
+  // where that one ends, so that the two join without a gap (with the next frame mixed, if
+  // that one has been mixed to its end already). kNoVoice if the mixer is shut
   // down. A frequency of 0 or less is a rest of the same length.
   Voice add(int hertz, int milliseconds, Voice after = kNoVoice,
             Clock::time_point asked = Clock::now());
