@@ -32,10 +32,12 @@ ToneMixer::Voice ToneMixer::add(int hertz, int milliseconds, Voice after, Clock:
   const Playing* before = after == kNoVoice ? nullptr : find(after);
   // A tone that follows one already mixed to its end (its thread came back late) starts with
   // the next frame: the smallest gap left. Only a tone that follows none waits the latency.
-  const std::int64_t start = before ? before->end()
-                             : after != kNoVoice
-                                 ? mixed_
-                                 : std::max(mixed_, frame_at(asked) + start_latency_);
+  // Without a latency there is no moment to keep: the next frame mixed.
+  std::int64_t start = mixed_;
+  if (before)
+    start = before->end();
+  else if (after == kNoVoice && start_latency_ > 0)
+    start = std::max(mixed_, frame_at(asked) + start_latency_);
   // Even a tone too short to last one frame is kept until mixing passes it: a tone that
   // follows it starts where it ends.
   playing_.push_back({voice, std::max(hertz, 0), start, frames_for(milliseconds)});
