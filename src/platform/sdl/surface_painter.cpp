@@ -10,7 +10,6 @@
 
 #include "platform/api/canvas.h"
 #include "platform/cairo/renderer.h"
-#include "platform/sdl/presenter.h"
 
 namespace quillop {
 namespace {
@@ -70,16 +69,6 @@ SDL_Rect pixel_rect(const Box& box, int w, int h) {
   const int x2 = std::clamp(static_cast<int>(std::ceil(box.x2)), 0, w);
   const int y2 = std::clamp(static_cast<int>(std::ceil(box.y2)), 0, h);
   return {x1, y1, x2 - x1, y2 - y1};
-}
-
-void Presenter::report(const SDL_Rect* rects, int count) const {
-  if (!hook_) return;
-  std::vector<Box> boxes;
-  for (int i = 0; i < count; ++i) {
-    const SDL_Rect& r = rects[i];
-    boxes.push_back({double(r.x), double(r.y), double(r.x + r.w), double(r.y + r.h)});
-  }
-  hook_(boxes);
 }
 
 SurfacePainter::~SurfacePainter() {
