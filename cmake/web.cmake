@@ -27,6 +27,7 @@ add_library(quillop_game STATIC
   ${quillop_web_game_sources}
   src/platform/api/canvas.cpp
   src/platform/loop/timer_queue.cpp
+  src/platform/loop/pass_stamp.cpp
 )
 target_include_directories(quillop_game PUBLIC src)
 target_compile_options(quillop_game PRIVATE ${quillop_web_warnings})

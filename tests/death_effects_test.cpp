@@ -64,6 +64,10 @@ TEST(DeathEffects, TwoDeathsInOneTickGiveTwoFlashesAndTwoJingles) {
   rig.ticks(1);
   EXPECT_EQ(flashes(rig.canvas()), 2u);
   EXPECT_EQ(rig.threads.started(), 2u);
+  // Both started by one pass of the loop, which places their tones together.
+  const auto stamps = rig.threads.stamps();
+  EXPECT_NE(stamps[0].number, 0u);
+  EXPECT_EQ(stamps[0].number, stamps[1].number);
   rig.threads.run_all();
   EXPECT_EQ(rig.tones.played().size(), 2 * kJingle.size());
   rig.window.advance(200);

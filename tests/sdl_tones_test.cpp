@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "platform/audio/tone_mixer.h"
+#include "platform/loop/pass_stamp.h"
+#include "platform/system/system_devices.h"
 #include "support/environment.h"
 
 namespace quillop {
@@ -57,60 +59,43 @@ class SdlTonesOnDisk : public testing::Test {
   std::string file_;
 };
 
-TEST_F(SdlTonesOnDisk, TwoThreadsPlayAtOnceAndAreHeard) {
+// A jingle's tones played one after another on a thread, as a death plays them, sound as one
+// unbroken stretch of 460 ms, each jingle alike to the sample; two jingles started in one pass
+// of the loop are that jingle twice as loud, sample for sample.
+TEST_F(SdlTonesOnDisk, JinglesSoundWholeAndTwoOfOnePassAsOne) {
   SdlTones& tones = SdlTones::shared();
   ASSERT_TRUE(tones.open()) << tones.problem();
-  std::atomic<bool> first = false, second = false;
-  std::thread a([&] { first = tones.play_tone(800, 100); });
-  std::thread b([&] { second = tones.play_tone(600, 150); });
-  a.join();
-  b.join();
-  EXPECT_TRUE(first);
-  EXPECT_TRUE(second);
-  tones.close();
-
-  const auto samples = written();
-  const auto loud = std::count_if(samples.begin(), samples.end(), [](std::int16_t s) {
-    return std::abs(int{s}) >= ToneMixer::kAmplitude;
-  });
-  // Where the two tones overlap they cancel out half of the time, but however the threads
-  // were scheduled, one of them sounded alone for 50 ms.
-  EXPECT_GE(loud, ToneMixer::frames_for(45)) << "of " << samples.size() << " samples written";
-}
-
-// A jingle's tones played one after another on one thread, as a death plays them, sound as
-// one unbroken stretch of 460 ms; two jingles at once sound together. On a busy machine the
-// jingle's thread may now and then come back too late to join a tone to the last (and leave
-// a block of silence); a tone never starts before the last has ended.
-TEST_F(SdlTonesOnDisk, AJinglesTonesFollowEachOtherWithoutAGap) {
-  SdlTones& tones = SdlTones::shared();
-  ASSERT_TRUE(tones.open()) << tones.problem();
-  const auto jingle = [&tones] {
+  std::atomic<int> done = 0, played = 0;
+  const auto jingle = [&] {
     for (const auto& [hertz, ms] :
          {std::pair{800, 70}, {600, 70}, {450, 70}, {300, 100}, {200, 150}})
-      EXPECT_TRUE(tones.play_tone(hertz, ms));
+      played += tones.play_tone(hertz, ms);
+    ++done;
   };
-  // Each waiter went a little before its tone's end: the device plays the rest meanwhile.
-  const auto played_out = [] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); };
+  // The loop's thread: each pass starts `count` jingles, as deaths in one tick do.
+  SystemThreads threads;
+  const auto pass_starting = [&](int count) {
+    done = 0;
+    std::thread([&] {
+      PassStamp::begin(std::chrono::steady_clock::now());
+      for (int i = 0; i < count; ++i) threads.start_detached(jingle);
+    }).join();
+    while (done < count) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // Each thread went up to a lead before its last tone's end: the device plays the rest.
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  };
   std::vector<std::size_t> ends;
   for (int i = 0; i < 3; ++i) {
-    std::thread(jingle).join();
-    played_out();
+    pass_starting(1);
     ends.push_back(written_so_far());
   }
-  std::thread first(jingle), second(jingle);
-  first.join();
-  second.join();
-  played_out();
+  pass_starting(2);
   tones.close();
   const auto samples = written();
   ends.push_back(samples.size());
+  EXPECT_EQ(played, 5 * 5);
 
-  struct Stretch {
-    std::ptrdiff_t length, silent_frames;
-    int peak;
-  };
-  std::vector<Stretch> heard;
+  std::vector<std::vector<std::int16_t>> heard;
   for (std::size_t i = 0, from = 0; i < ends.size(); from = ends[i++]) {
     const auto begin = samples.begin() + std::ptrdiff_t(from);
     const auto end = samples.begin() + std::ptrdiff_t(ends[i]);
@@ -120,18 +105,15 @@ TEST_F(SdlTonesOnDisk, AJinglesTonesFollowEachOtherWithoutAGap) {
                      [](std::int16_t v) { return v != 0; })
             .base();
     ASSERT_LT(first_sound, after_sound) << "jingle " << i << " heard";
-    heard.push_back({after_sound - first_sound, std::count(first_sound, after_sound, 0),
-                     std::abs(int{*std::max_element(first_sound, after_sound)})});
+    heard.emplace_back(first_sound, after_sound);
   }
-  int joined = 0;
-  for (std::size_t i = 0; i + 1 < heard.size(); ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_GE(heard[i].length, ToneMixer::frames_for(460)) << "no tone over the last";
-    joined += heard[i].length == ToneMixer::frames_for(460) && heard[i].silent_frames == 0;
-  }
-  EXPECT_GE(joined, 1) << "of 3 jingles, none sounded as one unbroken stretch";
-  EXPECT_GE(heard.back().length, ToneMixer::frames_for(460));
-  EXPECT_EQ(heard.back().peak, 2 * ToneMixer::kAmplitude) << "the two added up";
+  const std::vector<std::int16_t>& one = heard.front();
+  EXPECT_EQ(one.size(), std::size_t(ToneMixer::frames_for(460)));
+  EXPECT_EQ(std::count(one.begin(), one.end(), 0), 0) << "no gap";
+  for (std::size_t i = 1; i + 1 < heard.size(); ++i) EXPECT_EQ(heard[i], one) << "jingle " << i;
+  std::vector<std::int16_t> twice(one.size());
+  std::transform(one.begin(), one.end(), twice.begin(), [](std::int16_t v) { return 2 * v; });
+  EXPECT_EQ(heard.back(), twice) << "two of one pass: one jingle twice as loud";
 }
 
 TEST_F(SdlTonesOnDisk, ClosingEndsTonesStillPlaying) {

@@ -6,9 +6,9 @@
 #include <chrono>
 #include <future>
 #include <memory>
-#include <optional>
 #include <thread>
 
+#include "platform/loop/pass_stamp.h"
 #include "support/no_new_threads.h"
 
 namespace quillop {
@@ -32,24 +32,30 @@ TEST(SystemThreads, WorkThatCannotGetAThreadIsDroppedWithoutAWord) {
   EXPECT_FALSE(*ran);
 }
 
-// Two jingles started on one tick are placed by the moment each was started, however late
-// the system runs their threads.
-TEST(SystemThreads, AThreadKnowsWhenItWasStarted) {
-  EXPECT_FALSE(SystemThreads::started_at()) << "not a thread of the launcher";
+// Work started in a pass of the loop carries that pass's stamp on its thread, however late
+// the system runs the thread; work started outside any pass carries none.
+TEST(SystemThreads, AThreadCarriesThePassThatStartedIt) {
   SystemThreads threads;
-  const auto before = std::chrono::steady_clock::now();
-  std::promise<std::optional<std::chrono::steady_clock::time_point>> seen;
-  auto result = seen.get_future();
-  threads.start_detached([&seen] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));  // a thread slow to get going
-    seen.set_value(SystemThreads::started_at());
-  });
-  const auto after = std::chrono::steady_clock::now();
-  ASSERT_EQ(result.wait_for(std::chrono::seconds(10)), std::future_status::ready);
-  const auto started = result.get();
-  ASSERT_TRUE(started);
-  EXPECT_GE(*started, before);
-  EXPECT_LE(*started, after);
+  const auto seen_on_thread = [&threads] {
+    std::promise<PassStamp> seen;
+    auto result = seen.get_future();
+    threads.start_detached([&seen] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));  // a thread slow to get going
+      seen.set_value(PassStamp::current());
+    });
+    EXPECT_EQ(result.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    return result.get();
+  };
+  std::thread([&] {
+    EXPECT_EQ(seen_on_thread().number, 0u) << "started outside any pass";
+    const PassStamp pass = PassStamp::begin(std::chrono::steady_clock::now());
+    const PassStamp first = seen_on_thread(), second = seen_on_thread();
+    EXPECT_EQ(first.number, pass.number);
+    EXPECT_EQ(second.number, pass.number);
+    EXPECT_EQ(first.at, pass.at);
+    EXPECT_EQ(second.at, pass.at);
+    EXPECT_GT(PassStamp::begin(std::chrono::steady_clock::now()).number, pass.number);
+  }).join();
 }
 
 }  // namespace

@@ -107,20 +107,29 @@ std::vector<std::int16_t> mixed_in_blocks(ToneMixer& mixer, std::int64_t frames,
 const std::vector<std::pair<int, int>> kJingle{
     {800, 70}, {600, 70}, {450, 70}, {300, 100}, {200, 150}};
 
-// Adds the jingle's tones, each to start where the one before ends.
-void add_jingle(ToneMixer& mixer) {
-  ToneMixer::Voice last = ToneMixer::kNoVoice;
-  for (const auto& [hertz, ms] : kJingle) last = mixer.add(hertz, ms, last);
+// Adds the jingle's tones from frame `start` on, each where the one before ends.
+void add_jingle(ToneMixer& mixer, std::int64_t start) {
+  for (const auto& [hertz, ms] : kJingle) {
+    mixer.add_at(hertz, ms, start);
+    start += ToneMixer::frames_for(ms);
+  }
 }
 
-// A tone that follows another starts at the frame where that one ends: the five tones of a
-// jingle sound as one unbroken stretch of 460 ms, each at its frequency for its length,
-// however the device cuts the sound into blocks.
-TEST_F(TonesStarted, FollowingTonesJoinWithoutAGap) {
+// One jingle alone, as a device hears it from its first frame on.
+std::vector<std::int16_t> one_jingle() {
+  ToneMixer mixer;
+  mixer.start();
+  add_jingle(mixer, 0);
+  return mixed(mixer, ToneMixer::frames_for(460));
+}
+
+// The five tones of a jingle sound as one unbroken stretch of 460 ms, each at its frequency
+// for its length, however the device cuts the sound into blocks.
+TEST_F(TonesStarted, TonesPlacedEndToEndJoinWithoutAGap) {
   for (int block : {512, 441, 4096}) {
     SCOPED_TRACE(block);
     mixed(mixer, 100);  // the device has been playing for a while
-    add_jingle(mixer);
+    add_jingle(mixer, mixer.mixed());
     const auto out = mixed_in_blocks(mixer, ToneMixer::frames_for(600), block);
     const auto first_silent = std::find(out.begin(), out.end(), 0) - out.begin();
     EXPECT_EQ(first_silent, ToneMixer::frames_for(460));
@@ -141,17 +150,16 @@ TEST_F(TonesStarted, FollowingTonesJoinWithoutAGap) {
   }
 }
 
-TEST_F(TonesStarted, TwoJinglesAtOnceAreMixedTogether) {
-  add_jingle(mixer);
-  const auto one = mixed_in_blocks(mixer, ToneMixer::frames_for(600), 512);
-  // Two deaths on one tick: both jingles start with the same block, or one a block later.
+// Two jingles on one frame are one jingle twice as loud, sample for sample; one a block later
+// is the same jingle shifted.
+TEST_F(TonesStarted, TwoJinglesAreMixedTogether) {
+  const auto one = one_jingle();
   for (int later_by : {0, 512}) {
     SCOPED_TRACE(later_by);
-    add_jingle(mixer);
-    auto both = mixed(mixer, later_by);
-    add_jingle(mixer);
-    const auto rest = mixed_in_blocks(mixer, ToneMixer::frames_for(600), 512);
-    both.insert(both.end(), rest.begin(), rest.end());
+    const std::int64_t start = mixer.mixed();
+    add_jingle(mixer, start);
+    add_jingle(mixer, start + later_by);
+    const auto both = mixed_in_blocks(mixer, ToneMixer::frames_for(600), 512);
     for (std::size_t i = 0; i < one.size(); ++i) {
       const int second = i >= std::size_t(later_by) ? one[i - later_by] : 0;
       ASSERT_EQ(both[i], one[i] + second) << "frame " << i;
@@ -159,98 +167,93 @@ TEST_F(TonesStarted, TwoJinglesAtOnceAreMixedTogether) {
   }
 }
 
-// Two jingle threads started on one tick ask for their first tones a few milliseconds apart,
-// and the device may take a block in between: the tones start those milliseconds apart, on
-// the frames for the moments they were asked for, never a block apart.
-TEST(ToneMixer, TonesStartAtTheFrameForTheMomentTheyWereAskedFor) {
+// A tone placed on a frame already mixed past loses what was mixed and plays the rest in
+// step: its samples from then on are the very samples it would have had, heard whole.
+TEST_F(TonesStarted, ToneAddedLateSoundsOnInStep) {
+  const auto one = one_jingle();
+  mixed(mixer, 1000);
+  add_jingle(mixer, 1000 - 2000);  // 2000 frames late
+  const auto rest = mixed(mixer, ToneMixer::frames_for(460) - 2000);
+  EXPECT_TRUE(std::equal(rest.begin(), rest.end(), one.begin() + 2000));
+}
+
+// The tones that one pass starts begin on one frame: the frame for the moment the pass began
+// plus the latency, whenever each is asked for and however the device runs in between, even
+// across a stall that sets the clock's mapping afresh. Passes a few milliseconds apart start
+// those milliseconds apart, never a block apart.
+TEST(ToneMixer, TonesOfOnePassStartOnOneFrame) {
   constexpr int kBlock = 1024;
   constexpr std::int64_t kLatency = 2 * kBlock;
   using std::chrono::microseconds;
   const auto block_time = microseconds(kBlock * 1'000'000 / ToneMixer::kRate);
-  for (const auto& [first_ms, second_ms] : {std::pair{20.5, 21.5}, {1.0, 4.0}, {21.0, 21.0}}) {
-    SCOPED_TRACE(testing::Message() << first_ms << " and " << second_ms << " ms");
-    ToneMixer mixer(kLatency);
-    mixer.start();
-    std::vector<std::int16_t> out(kBlock);
-    ToneMixer::Clock::time_point now{};
-    // The device has been playing a while, a block every 21.3 ms.
-    for (int i = 0; i < 10; ++i, now += block_time) mixer.mix(out.data(), kBlock, now);
-    const std::int64_t heard_now = 10 * kBlock;
-    auto at = [&](double ms) { return now + microseconds(std::int64_t(ms * 1000)); };
-    auto frames = [](double ms) { return std::int64_t(ms * ToneMixer::kRate / 1000); };
-    // The device's next call comes 21.3 ms on, between or after the two requests.
-    const ToneMixer::Voice a = mixer.add(800, 70, ToneMixer::kNoVoice, at(first_ms));
-    if (first_ms > 21.3 || second_ms > 21.3) mixer.mix(out.data(), kBlock, now + block_time);
-    const ToneMixer::Voice b = mixer.add(800, 70, ToneMixer::kNoVoice, at(second_ms));
-    EXPECT_NEAR(mixer.start_of(a), heard_now + frames(first_ms) + kLatency, 1);
-    EXPECT_NEAR(mixer.start_of(b) - mixer.start_of(a), frames(second_ms - first_ms), 1);
-  }
+  ToneMixer mixer(kLatency);
+  mixer.start();
+  std::vector<std::int16_t> out(kBlock);
+  ToneMixer::Clock::time_point now{};
+  // The device has been playing a while, a block every 21.3 ms.
+  for (int i = 0; i < 10; ++i, now += block_time) mixer.mix(out.data(), kBlock, now);
+  const std::int64_t heard_now = 10 * kBlock;
+  const auto at = [&](double ms) { return now + microseconds(std::int64_t(ms * 1000)); };
+  const auto frames = [](double ms) { return std::int64_t(ms * ToneMixer::kRate / 1000); };
+
+  const PassStamp tick{1001, at(20.5)}, next_tick{1002, at(21.5)};
+  const std::int64_t first = mixer.first_frame(tick);
+  EXPECT_NEAR(first, heard_now + frames(20.5) + kLatency, 1);
+  mixer.mix(out.data(), kBlock, now + block_time);  // the device takes a block in between
+  EXPECT_EQ(mixer.first_frame(tick), first);
+  EXPECT_NEAR(mixer.first_frame(next_tick) - first, frames(1.0), 1);
+  // A stall: the device comes back half a second late, and the mapping is set afresh.
+  mixer.mix(out.data(), kBlock, now + microseconds(500'000));
+  EXPECT_EQ(mixer.first_frame(tick), first) << "the pass keeps its frame";
+  EXPECT_EQ(mixer.first_frame(PassStamp{0, now + microseconds(500'000)}),
+            mixer.mixed() - kBlock + kLatency)
+      << "no pass: placed by its moment";
 }
 
-// Asked for before the device has ever mixed, a tone starts the latency after the first
-// frame; where the device has run ahead of the clock, it still starts no earlier than the
-// next frame mixed; where the device's calls stray from the clock by more than a block, the
-// mapping is set afresh at the next call.
+// Asked for before the device has ever mixed, a pass's tones start the latency after the
+// first frame; where the device has run ahead of the clock, still no earlier than the next
+// frame mixed; where the device's calls stray from the clock by more than a block, the
+// mapping is set afresh at the next call. Without a latency the mixer keeps off the clock.
 TEST(ToneMixer, LatencyNeverPlacesAToneInFramesAlreadyMixed) {
   ToneMixer mixer(2048);
   mixer.start();
   const ToneMixer::Clock::time_point t0{};
-  EXPECT_EQ(mixer.start_of(mixer.add(800, 10, ToneMixer::kNoVoice, t0)), 2048);
+  EXPECT_EQ(mixer.first_frame(PassStamp{0, t0}), 2048);
   std::vector<std::int16_t> out(4096);
   mixer.mix(out.data(), 4096, t0);
   mixer.mix(out.data(), 4096, t0);  // a block early, as a device filling its buffer is
-  EXPECT_EQ(mixer.start_of(mixer.add(800, 10, ToneMixer::kNoVoice, t0)), 8192);
+  EXPECT_EQ(mixer.first_frame(PassStamp{0, t0}), 8192);
   mixer.mix(out.data(), 4096, t0);  // two blocks ahead: mapped afresh, 8192 heard at t0
-  const auto later = t0 + std::chrono::milliseconds(50);
-  const ToneMixer::Voice v = mixer.add(800, 10, ToneMixer::kNoVoice, later);
-  EXPECT_EQ(mixer.start_of(v), 8192 + 2400 + 2048);
+  EXPECT_EQ(mixer.first_frame(PassStamp{0, t0 + std::chrono::milliseconds(50)}),
+            8192 + 2400 + 2048);
+
+  ToneMixer off_the_clock;
+  off_the_clock.start();
+  off_the_clock.mix(out.data(), 4096, t0);
+  EXPECT_EQ(off_the_clock.first_frame(PassStamp{0, t0 + std::chrono::seconds(5)}), 4096);
 }
 
-// A thread that comes back after its tone was mixed to its end loses no more than it must:
-// its next tone starts with the next frame mixed, not the latency later.
-TEST(ToneMixer, ToneFollowingOneAlreadyEndedStartsWithTheNextFrame) {
-  constexpr int kBlock = 1024;
-  ToneMixer mixer(2 * kBlock);
-  mixer.start();
-  std::vector<std::int16_t> out(kBlock);
-  const auto block_time = std::chrono::microseconds(kBlock * 1'000'000 / ToneMixer::kRate);
-  ToneMixer::Clock::time_point now{};
-  const ToneMixer::Voice first = mixer.add(800, 10, ToneMixer::kNoVoice, now);
-  for (int i = 0; i < 6; ++i, now += block_time) mixer.mix(out.data(), kBlock, now);
-  EXPECT_EQ(mixer.start_of(first), -1) << "mixed to its end";
-  EXPECT_EQ(mixer.start_of(mixer.add(600, 10, first, now)), 6 * kBlock);
-}
-
-// A waiter goes as soon as what is left of its tone fits in the next two blocks, so that it
-// can add the tone that follows before mixing gets there.
-TEST_F(TonesStarted, WaiterGoesWhenItsToneEndsWithinTwoBlocks) {
-  const ToneMixer::Voice first = mixer.add(800, 40);  // 1920 frames
+// A waiter goes as soon as what is left of its tone lies within the lead of 200 ms, so that
+// it has that long to add the tone that follows before mixing gets there.
+TEST_F(TonesStarted, WaiterGoesWhenItsToneEndsWithinTheLead) {
+  const ToneMixer::Voice near = mixer.add(800, 150);
+  EXPECT_TRUE(mixer.wait(near)) << "ends within the lead already";
+  const ToneMixer::Voice far =
+      mixer.add_at(800, 40, ToneMixer::kLeadFrames);  // ends 1920 frames past the lead
   std::atomic<bool> released = false, played = false;
   std::thread waiting([&] {
-    played = mixer.wait(first);
+    played = mixer.wait(far);
     released = true;
   });
-  mixed(mixer, 512);
+  while (mixer.blocked() == 0) std::this_thread::yield();
+  mixed(mixer, 1900);
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_FALSE(released) << "1408 frames are left, more than two blocks";
-  mixed(mixer, 512);
-  waiting.join();  // 896 left
+  EXPECT_FALSE(released) << "20 frames more than the lead are left";
+  EXPECT_EQ(mixer.blocked(), 1);
+  mixed(mixer, 20);
+  waiting.join();
   EXPECT_TRUE(played);
-
-  mixer.add(600, 1, first);  // as the jingle's thread would, once let go: 48 frames
-  mixed(mixer, 512);
-  const auto out = mixed(mixer, 512);  // the first ends 384 frames in
-  EXPECT_EQ(std::count(out.begin(), out.end(), 0), 512 - 384 - 48) << "no gap at the seam";
-  EXPECT_NE(out[383], 0);
-  EXPECT_NE(out[384], 0);
-  EXPECT_EQ(out[384 + 48], 0);
-
-  // A tone that follows one already mixed to its end starts with the next frame.
-  const ToneMixer::Voice late = mixer.add(800, 10);
-  mixed(mixer, 1000);
-  EXPECT_TRUE(mixer.wait(late));
-  mixer.add(600, 10, late);
-  EXPECT_NE(mixed(mixer, 1)[0], 0);
+  EXPECT_EQ(mixer.blocked(), 0);
 }
 
 TEST_F(TonesStarted, ShutdownWakesWaitersWithFailureAndRefusesTones) {

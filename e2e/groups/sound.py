@@ -1,7 +1,12 @@
 """The jingle (800, 600, 450, 300, 200 Hz for 70, 70, 70, 100, 150 ms) once for each death one at
 a time, and once, twice as loud, for two deaths at once; alone, its five tones join into one
-unbroken stretch of 460 ms, to the sample."""
+unbroken stretch of 460 ms, to the sample, and two at once are that very stretch twice as loud,
+sample for sample, on a quiet machine and on one whose every core is kept busy."""
 
+import contextlib
+import os
+import subprocess
+import sys
 import time
 
 from checks import check
@@ -11,24 +16,39 @@ from sound import RATE, bursts, tones
 
 
 JINGLE = [(800, 70), (600, 70), (450, 70), (300, 100), (200, 150)]
+EXACT = 460 * RATE // 1000  # one jingle's samples
 
 
-def run(tools):
-    """The jingle: five falling tones, one a death; two deaths at once sound as one, louder."""
-    x = tools.xserver(1920, 1080)
-    H = x.height
+@contextlib.contextmanager
+def every_core_busy():
+    """A busy loop on every core for as long as the block runs, stopped however it ends."""
+    loops = [subprocess.Popen([sys.executable, "-c", "while True: pass"], stdin=subprocess.DEVNULL)
+             for _ in range(os.cpu_count() or 2)]
+    try:
+        time.sleep(0.5)  # every loop up and spinning
+        yield
+    finally:
+        for loop in loops:
+            loop.kill()
+        for loop in loops:
+            loop.wait()
 
-    # Both birds die at the bottom on one tick.
-    game = Game(tools, x, name="double")
+
+def double_death(tools, x, name):
+    """Both birds die at the bottom on one tick; every sample the game wrote."""
+    game = Game(tools, x, name=name)
     game.wait_ready()
     to_waiting(game)
     start_and_follow(game)
     wait_game_over(game)
     time.sleep(1.0)
-    double = game.sound()
+    samples = game.sound()
     game.stop()
+    return samples
 
-    # Bird 2 dies alone; bird 1 is kept up by W for a while, then dies alone.
+
+def single_deaths(tools, x):
+    """Bird 2 dies alone; bird 1 is kept up by W for a while, then dies alone."""
     game = Game(tools, x, name="single")
     game.wait_ready()
     to_waiting(game)
@@ -41,45 +61,56 @@ def run(tools):
             red_gone.append(f["t"])
         return red_gone and f["t"] - red_gone[0] > 1.0
 
-    keep_bird1_up(game, run, keep_until, H // 2 + 40)
+    keep_bird1_up(game, run, keep_until, x.height // 2 + 40)
     check(run.frames[-1]["birds"][0] is not None, "bird 1 was kept flying after bird 2 died")
     run.follow(both_gone, 10)
     wait_game_over(game)
     time.sleep(1.0)
-    single = game.sound()
+    samples = game.sound()
     game.stop()
+    return samples
 
-    def jingles(samples, what, expect):
-        found = bursts(samples)
-        check(len(found) == expect, "%s: %d stretch(es) of sound (found %d: %s)"
-              % (what, expect, len(found), [(round(a / RATE, 3), round(b / RATE, 3)) for a, b in found]))
-        peaks = []
-        for a, b in found:
-            part = samples[a:b]
-            heard = tones(part)
-            described = [(round(h), round((e - s) * 1000 / RATE)) for s, e, h in heard]
-            check(len(heard) == 5, "%s: five tones in one stretch (%s)" % (what, described))
-            for (hz, ms), (s, e, h) in zip(JINGLE, heard):
-                check(abs(h - hz) <= 0.05 * hz and abs((e - s) * 1000 / RATE - ms) <= 15,
-                      "%s: %d Hz for %d ms (heard %.0f Hz for %.0f ms)" % (what, hz, ms, h, (e - s) * 1000 / RATE))
-            length = (b - a) * 1000 / RATE
-            check(440 <= length <= 540, "%s: one jingle long (%.0f ms)" % (what, length))
-            peaks.append(max(abs(v) for v in part))
-        return peaks
 
-    single_peaks = jingles(single, "one death at a time", 2)
-    double_peaks = jingles(double, "two deaths at once", 1)
-    check(abs(single_peaks[0] - single_peaks[1]) <= 0.05 * single_peaks[0],
-          "single jingles are equally loud (peaks %s)" % single_peaks)
+def jingles(samples, what, expect):
+    """The stretches of sound, each checked to be the five tones; returns them."""
+    found = bursts(samples)
+    check(len(found) == expect, "%s: %d stretch(es) of sound (found %d: %s)"
+          % (what, expect, len(found), [(round(a / RATE, 3), round(b / RATE, 3)) for a, b in found]))
+    for a, b in found:
+        heard = tones(samples[a:b])
+        described = [(round(h), round((e - s) * 1000 / RATE)) for s, e, h in heard]
+        check(len(heard) == 5, "%s: five tones in one stretch (%s)" % (what, described))
+        for (hz, ms), (s, e, h) in zip(JINGLE, heard):
+            check(abs(h - hz) <= 0.05 * hz and abs((e - s) * 1000 / RATE - ms) <= 15,
+                  "%s: %d Hz for %d ms (heard %.0f Hz for %.0f ms)" % (what, hz, ms, h, (e - s) * 1000 / RATE))
+    return [samples[a:b] for a, b in found]
+
+
+def twice_one(stretch, one, what):
+    """Two jingles at once are two voices on one frame: one jingle doubled, sample for sample."""
+    differ = [i for i, (v, w) in enumerate(zip(stretch, one)) if v != 2 * w]
+    check(len(stretch) == len(one) and not differ,
+          "%s: exactly twice one jingle, sample for sample (%d samples against %d; %d differ%s)"
+          % (what, len(stretch), len(one), len(differ),
+             ", the first at %.2f ms" % (differ[0] * 1000 / RATE) if differ else ""))
+
+
+def run(tools):
+    """The jingle: five falling tones, one a death; two deaths at once sound as one, louder."""
+    x = tools.xserver(1920, 1080)
+    double = double_death(tools, x, "double")
+    single = single_deaths(tools, x)
+    with every_core_busy():
+        busy = double_death(tools, x, "double-busy")
+
     # Each tone starts at the very sample where the one before it ends: a jingle alone is one
     # unbroken stretch of sound, 460 ms to the sample (a square wave is never zero while it
-    # sounds). A busy machine may leave the jingle's thread too late for a seam now and then,
-    # so one of the two will do; none may be shorter, which would mean tones over each other.
-    stretches = [(b - a, single[a:b].count(0)) for a, b in bursts(single)]
-    exact = 460 * RATE // 1000
-    check(all(n >= exact for n, _ in stretches) and any(n == exact and not z for n, z in stretches),
-          "one death at a time: the five tones join without a gap into %d samples (heard %s: "
-          "samples, silent ones among them)" % (exact, stretches))
-    ratio = double_peaks[0] / single_peaks[0]
-    check(1.8 <= ratio <= 2.2, "two jingles at once are two voices summed: twice as loud (peak %d vs %d)"
-          % (double_peaks[0], single_peaks[0]))
+    # sounds), and every jingle is the same samples.
+    alone = jingles(single, "one death at a time", 2)
+    check([len(s) for s in alone] == [EXACT, EXACT] and not any(0 in s for s in alone),
+          "one death at a time: the five tones join without a gap into %d samples (heard %s)"
+          % (EXACT, [(len(s), s.count(0)) for s in alone]))
+    check(alone[0] == alone[1], "one death at a time: both jingles are the same samples")
+    twice_one(jingles(double, "two deaths at once", 1)[0], alone[0], "two deaths at once")
+    twice_one(jingles(busy, "two deaths at once, every core busy", 1)[0], alone[0],
+              "two deaths at once, every core busy")

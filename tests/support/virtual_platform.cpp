@@ -36,6 +36,7 @@ void VirtualWindow::after_cancel(TimerId id) {
 }
 
 void VirtualWindow::press(const std::string& keysym) {
+  timers_.begin_pass(at(now_));
   if (handler_) handler_(KeyEvent{keysym});
 }
 
@@ -44,6 +45,7 @@ void VirtualWindow::advance(double ms) {
   while (const auto next = timers_.next_deadline()) {
     if (ms_of(*next) > until) break;
     now_ = std::max(now_, ms_of(*next));
+    timers_.begin_pass(at(now_));
     timers_.fire_due(at(now_));
   }
   now_ = until;
@@ -72,10 +74,27 @@ void RecordingTones::fail_from(int call_index) {
   calls_ = 0;
 }
 
+void HeldThreads::start_detached(std::function<void()> work) {
+  if (on_start) on_start();
+  held_.push_back({std::move(work), PassStamp::current()});
+}
+
+std::vector<PassStamp> HeldThreads::stamps() const {
+  std::vector<PassStamp> out;
+  for (const Held& h : held_) out.push_back(h.stamp);
+  return out;
+}
+
 void HeldThreads::run_all() {
   auto work = std::exchange(held_, {});
   started_ += work.size();
-  for (auto& w : work) w();
+  const PassStamp own = PassStamp::current();
+  // Each runs as on a thread of its own, carrying the pass that started it.
+  for (auto& w : work) {
+    PassStamp::carry(w.stamp);
+    w.work();
+  }
+  PassStamp::carry(own);
 }
 
 int ScriptedRandom::uniform_int(int lo, int hi) {

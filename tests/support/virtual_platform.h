@@ -72,17 +72,21 @@ class RecordingTones final : public ToneGenerator {
 // Holds the work it is given until a test runs it; counts what was started.
 class HeldThreads final : public ThreadLauncher {
  public:
-  void start_detached(std::function<void()> work) override {
-    if (on_start) on_start();
-    held_.push_back(std::move(work));
-  }
+  void start_detached(std::function<void()> work) override;
   // Runs at each start, for tests that look at the game at that moment.
   std::function<void()> on_start;
   std::size_t started() const { return started_ + held_.size(); }
+  // The passes that started the work still held, in order.
+  std::vector<PassStamp> stamps() const;
+  // Runs the work held, each carrying the stamp of the pass that started it.
   void run_all();
 
  private:
-  std::vector<std::function<void()>> held_;
+  struct Held {
+    std::function<void()> work;
+    PassStamp stamp;
+  };
+  std::vector<Held> held_;
   std::size_t started_ = 0;
 };
 

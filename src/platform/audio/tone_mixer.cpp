@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace quillop {
 
@@ -25,26 +26,29 @@ void ToneMixer::shutdown() {
   ended_.notify_all();
 }
 
-ToneMixer::Voice ToneMixer::add(int hertz, int milliseconds, Voice after, Clock::time_point asked) {
+std::int64_t ToneMixer::first_frame(const PassStamp& pass) {
+  std::lock_guard lock(mutex_);
+  return passes_.frame_for(pass, [&] {
+    if (start_latency_ <= 0) return mixed_;
+    return std::max(mixed_, frame_at(pass.at) + start_latency_);
+  });
+}
+
+ToneMixer::Voice ToneMixer::add_at(int hertz, int milliseconds, std::int64_t start) {
   std::lock_guard lock(mutex_);
   if (!started_) return kNoVoice;
   const Voice voice = next_voice_++;
-  const Playing* before = after == kNoVoice ? nullptr : find(after);
-  // A tone that follows one already mixed to its end (its thread came back late) starts with
-  // the next frame: the smallest gap left. Only a tone that follows none waits the latency.
-  // Without a latency there is no moment to keep: the next frame mixed.
-  std::int64_t start = mixed_;
-  if (before)
-    start = before->end();
-  else if (after == kNoVoice && start_latency_ > 0)
-    start = std::max(mixed_, frame_at(asked) + start_latency_);
-  // Even a tone too short to last one frame is kept until mixing passes it: a tone that
-  // follows it starts where it ends.
+  // Even a tone too short to last one frame is kept until mixing passes it, so that its
+  // waiter is let go by the same rule as any other's.
   playing_.push_back({voice, std::max(hertz, 0), start, frames_for(milliseconds)});
   return voice;
 }
 
-void ToneMixer::mix_voice(Playing& p, std::int64_t from, std::vector<std::int32_t>& sums) {
+ToneMixer::Voice ToneMixer::add(int hertz, int milliseconds) {
+  return add_at(hertz, milliseconds, mixed());
+}
+
+void ToneMixer::mix_voice(const Playing& p, std::int64_t from, std::vector<std::int32_t>& sums) {
   const std::int64_t to = from + std::int64_t(sums.size());
   // A linear ramp over the first and last few milliseconds, in halves of a frame so that
   // the first and last frames are as quiet as each other.
@@ -54,10 +58,11 @@ void ToneMixer::mix_voice(Playing& p, std::int64_t from, std::vector<std::int32_
     const std::int64_t done = t - p.start;
     const std::int64_t ramp = std::min({2 * done + 1, 2 * (p.length - done) - 1, 2 * fade});
     const std::int64_t level = kAmplitude * ramp / (2 * fade);
+    // The wave's phase follows from the frames since the tone's start alone, so that a tone
+    // mixed only from its middle on is in step with its twin heard whole.
+    const std::int64_t phase = done * p.hertz % kRate;
     if (p.hertz > 0)
-      sums[std::size_t(t - from)] +=
-          static_cast<std::int32_t>(2 * p.phase < kRate ? level : -level);
-    p.phase = (p.phase + p.hertz) % kRate;
+      sums[std::size_t(t - from)] += static_cast<std::int32_t>(2 * phase < kRate ? level : -level);
   }
 }
 
@@ -77,6 +82,11 @@ std::int64_t ToneMixer::frame_at(Clock::time_point t) const {
   return anchor_frame_ + since.count() * kRate / 1'000'000'000;
 }
 
+std::int64_t ToneMixer::mixed() const {
+  std::lock_guard lock(mutex_);
+  return mixed_;
+}
+
 std::int64_t ToneMixer::start_of(Voice voice) const {
   std::lock_guard lock(mutex_);
   const Playing* p = find(voice);
@@ -89,14 +99,13 @@ void ToneMixer::mix(std::int16_t* out, int frames, Clock::time_point now) {
     std::lock_guard lock(mutex_);
     follow_clock(now, frames);
     sums_.assign(std::size_t(std::max(frames, 0)), 0);
-    for (Playing& p : playing_) mix_voice(p, mixed_, sums_);
+    for (const Playing& p : playing_) mix_voice(p, mixed_, sums_);
     for (int i = 0; i < frames; ++i) {
       out[i] = static_cast<std::int16_t>(
           std::clamp<std::int32_t>(sums_[std::size_t(i)], std::numeric_limits<std::int16_t>::min(),
                                    std::numeric_limits<std::int16_t>::max()));
     }
-    mixed_ += frames;
-    last_block_ = frames;
+    mixed_ += std::max(frames, 0);
     const auto ended = std::remove_if(playing_.begin(), playing_.end(),
                                       [this](const Playing& p) { return p.end() <= mixed_; });
     wake = ended != playing_.end();
@@ -116,14 +125,31 @@ const ToneMixer::Playing* ToneMixer::find(Voice voice) const {
   return found == playing_.end() ? nullptr : &*found;
 }
 
+ToneMixer::Playing* ToneMixer::find(Voice voice) {
+  return const_cast<Playing*>(std::as_const(*this).find(voice));
+}
+
 bool ToneMixer::wait(Voice voice) {
   std::unique_lock lock(mutex_);
   if (voice == kNoVoice || voice >= next_voice_) return false;
+  const auto counted = [this, voice](int by) {
+    if (Playing* p = find(voice)) p->waiters += by;
+  };
+  counted(+1);
   ended_.wait(lock, [&] {
     const Playing* p = find(voice);
     return !p || within_lead(*p);
   });
+  counted(-1);
   return std::find(dropped_.begin(), dropped_.end(), voice) == dropped_.end();
+}
+
+int ToneMixer::blocked() const {
+  std::lock_guard lock(mutex_);
+  int count = 0;
+  for (const Playing& p : playing_)
+    if (!within_lead(p)) count += p.waiters;
+  return count;
 }
 
 }  // namespace quillop

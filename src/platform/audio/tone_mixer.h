@@ -1,6 +1,5 @@
 // The tones' mixer, shared by every sound backend that is handed blocks of samples to fill:
-// square waves summed into one stream, and the timing that joins a thread's tones without a
-// gap. Plain C++, no sound library.
+// square waves summed into one stream, placed on exact frames. Plain C++, no sound library.
 #pragma once
 
 #include <chrono>
@@ -8,6 +7,9 @@
 #include <cstdint>
 #include <mutex>
 #include <vector>
+
+#include "platform/audio/pass_frames.h"
+#include "platform/loop/pass_stamp.h"
 
 namespace quillop {
 
@@ -17,11 +19,15 @@ namespace quillop {
 // sample range. Safe to use from any thread: the sound device's thread mixes while the
 // game's threads add tones and wait for them.
 //
-// A tone that follows no other starts at the frame for the moment it was asked for, plus a
-// fixed latency: the mixer keeps a steady mapping from the clock to its frames, set by the
-// device's calls to mix, so that tones asked for at the same moment start on the same frame
-// and tones asked for a few milliseconds apart start those milliseconds apart, whichever
-// block the device happens to be taking in between.
+// Every tone is placed on a frame, counted from the first frame ever mixed, and sounds from
+// there whenever it is added: one added late, after its first frames were mixed, loses them
+// and plays the rest in step, as if it had been there all along. Where a tone starts is
+// decided by who adds it, from two rules the mixer keeps:
+//  - first_frame: the tones that one pass of the event loop starts begin on one frame, the
+//    frame for the moment the pass began plus a fixed latency; the mixer keeps a steady
+//    mapping from the clock to its frames, set by the device's calls to mix;
+//  - a tone that follows another is placed where that one ends (MixerTones keeps each
+//    thread's place), and wait lets the thread go well before that end is mixed.
 class ToneMixer {
  public:
   using Voice = std::uint64_t;
@@ -31,11 +37,15 @@ class ToneMixer {
   static constexpr int kRate = 48000;
   static constexpr int kAmplitude = 8192;  // a quarter of full scale
   static constexpr int kFadeFrames = kRate * 3 / 1000;
+  // How long before its end is mixed a waiter on a tone is let go: time enough for any thread,
+  // on any machine that can play the game, to come back and place the tone that follows.
+  static constexpr std::int64_t kLeadFrames = kRate / 5;  // 200 ms
 
   // A new mixer is shut down: it takes tones only once started. `start_latency` frames lie
-  // between the moment a tone is asked for and its first frame: at least one device block,
-  // so that the frame is still to be mixed when the device has just taken a block. With 0,
-  // a tone starts with the next frame mixed.
+  // between the moment a pass began and the first frame of the tones it starts: at least one
+  // device block, so that the frame is still to be mixed when the device has just taken a
+  // block. With 0, the mixer keeps off the clock: a pass's tones start with the next frame
+  // mixed after the first of them is asked for.
   explicit ToneMixer(std::int64_t start_latency = 0) : start_latency_(start_latency) {}
   ToneMixer(const ToneMixer&) = delete;
   ToneMixer& operator=(const ToneMixer&) = delete;
@@ -49,49 +59,51 @@ class ToneMixer {
   // hears that it did not play to its end.
   void shutdown();
 
-  // Starts a tone: at the frame for `asked` plus the start latency (never before the next
-  // frame mixed), or, when `after` is a voice not yet mixed to its end, at the very frame
-  // where that one ends, so that the two join without a gap (with the next frame mixed, if
-  // that one has been mixed to its end already). kNoVoice if the mixer is shut
-  // down. A frequency of 0 or less is a rest of the same length.
-  Voice add(int hertz, int milliseconds, Voice after = kNoVoice,
-            Clock::time_point asked = Clock::now());
+  // The frame at which the tones that `pass` starts begin: the same for every call naming
+  // that pass, never one already mixed when the first call was made. A stamp of no pass gets
+  // the frame for its moment, as the first call of a pass does.
+  std::int64_t first_frame(const PassStamp& pass);
+  // Starts a tone at frame `start`; frames of it already mixed are lost, the rest sounds in
+  // step. kNoVoice if the mixer is shut down. A frequency of 0 or less is a rest.
+  Voice add_at(int hertz, int milliseconds, std::int64_t start);
+  // Starts a tone with the next frame mixed.
+  Voice add(int hertz, int milliseconds);
   // Writes the next `frames` frames of the sum of all voices playing (silence if none) and
   // moves them on; `now` is when the device asked for them.
   void mix(std::int16_t* out, int frames, Clock::time_point now = Clock::now());
-  // The frame a voice starts at, counted from the first frame ever mixed; -1 once it is
-  // mixed to its end or unknown.
+  // Frames mixed so far: the next frame mixed.
+  std::int64_t mixed() const;
+  // The frame a voice starts at; -1 once it is mixed to its end or unknown.
   std::int64_t start_of(Voice voice) const;
-  // Blocks until what is left of `voice` to mix fits in the next kLeadBlocks calls to mix
-  // (each taken to be as long as the last one), or it has been mixed to its end: true; or
-  // until it was dropped: false. Returning that little early leaves the caller time to add
-  // the voice that follows it, to start where it ends, before mixing gets there.
+  // Blocks until what is left of `voice` to mix lies within kLeadFrames, or it has been mixed
+  // to its end: true; or until it was dropped: false.
   bool wait(Voice voice);
-  // A device asks for a block every 21 ms (1,024 frames); a thread let go two blocks early
-  // has at least one block's time to come back with its next tone, even on a busy machine.
-  static constexpr int kLeadBlocks = 2;
+  // How many threads wait on a voice that is not yet within the lead: for a stand-in device
+  // that mixes only once every thread has had its say.
+  int blocked() const;
 
  private:
   struct Playing {
     Voice voice;
     int hertz;
-    std::int64_t start;      // the frame it starts at, counted from the first frame ever mixed
-    std::int64_t length;     // in frames
-    std::int64_t phase = 0;  // through the current period, in units of 1/kRate of a period
-    bool released = false;   // its waiters may go: it ends within the lead
+    std::int64_t start;     // the frame it starts at
+    std::int64_t length;    // in frames
+    bool released = false;  // its waiters have been woken: it ends within the lead
+    int waiters = 0;        // threads in wait for it
     std::int64_t end() const { return start + length; }
   };
 
   const Playing* find(Voice voice) const;
+  Playing* find(Voice voice);
   // Keeps the clock's mapping to frames, or sets it afresh where the device's calls have
   // strayed from it by more than a block (a start, a stall, drift).
   void follow_clock(Clock::time_point now, int frames);
   // The frame that is due to be heard at `t`, by that mapping.
   std::int64_t frame_at(Clock::time_point t) const;
   // Whether what is left of p fits in the lead: its waiters may go.
-  bool within_lead(const Playing& p) const { return p.end() <= mixed_ + kLeadBlocks * last_block_; }
+  bool within_lead(const Playing& p) const { return p.end() <= mixed_ + kLeadFrames; }
   // Adds the voice's frames among out's, which start at frame `from`, to `sums`.
-  static void mix_voice(Playing& p, std::int64_t from, std::vector<std::int32_t>& sums);
+  static void mix_voice(const Playing& p, std::int64_t from, std::vector<std::int32_t>& sums);
 
   mutable std::mutex mutex_;
   std::condition_variable ended_;
@@ -100,9 +112,9 @@ class ToneMixer {
   std::vector<Playing> playing_;
   std::vector<Voice> dropped_;      // voices cut short by shutdown
   std::int64_t mixed_ = 0;          // frames mixed so far
-  std::int64_t last_block_ = 0;     // frames the last call to mix wrote
   std::vector<std::int32_t> sums_;  // kept for its memory
   const std::int64_t start_latency_;
+  PassFrames passes_;
   bool anchored_ = false;          // whether the device has mixed yet
   Clock::time_point anchor_time_;  // when the device asked for...
   std::int64_t anchor_frame_ = 0;  // ...this frame

@@ -1,7 +1,8 @@
 // The one-shot timers of an event loop, kept by deadline: one queue for every backend (the
 // SDL window, the browser page, the tests' virtual window), so that all of them fire timers
 // by the same rule. Plain C++, no toolkit: the loop asks it when to wake and hands it the
-// time when it has woken.
+// time when it has woken. Each pass begins with a stamp (pass_stamp.h), which the work that
+// the pass starts on threads of its own carries.
 #pragma once
 
 #include <chrono>
@@ -13,6 +14,7 @@
 #include <utility>
 
 #include "platform/api/window.h"
+#include "platform/loop/pass_stamp.h"
 
 namespace quillop {
 
@@ -30,6 +32,10 @@ class TimerQueue {
   std::size_t size() const { return queue_.size(); }
   // The soonest deadline, or nothing when no timer is pending.
   std::optional<TimePoint> next_deadline() const;
+
+  // Begins a pass of the loop on the calling thread, woken at `now`: called before the pass
+  // handles its events and fires its timers, so that everything they start carries one stamp.
+  PassStamp begin_pass(TimePoint now) { return PassStamp::begin(now); }
 
   // One pass: fires every timer due by `now` that was armed before the pass began, soonest
   // first, those of the same deadline in the order they were armed. A timer armed by a

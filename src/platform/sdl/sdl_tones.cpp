@@ -6,9 +6,9 @@
 #include <mutex>
 #include <string>
 
+#include "platform/audio/mixer_tones.h"
 #include "platform/audio/tone_mixer.h"
 #include "platform/sdl/alsa_quiet.h"
-#include "platform/system/system_devices.h"
 
 namespace quillop {
 
@@ -18,6 +18,7 @@ constexpr int kBlockFrames = 1024;
 
 struct SdlTones::Impl {
   ToneMixer mixer{2 * kBlockFrames};
+  MixerTones tones{mixer};
   std::mutex device_mutex;  // one open or close at a time
   SDL_AudioDeviceID device = 0;
   std::string problem;
@@ -93,16 +94,7 @@ std::string SdlTones::describe() const {
 }
 
 bool SdlTones::play_tone(int hertz, int milliseconds) {
-  // The tones a thread plays one after another join without a gap: each starts at the frame
-  // where the thread's last one ends, if that one is still being mixed (its wait returns two
-  // device blocks before its end for this). A thread's first tone starts at the frame for
-  // the moment it is asked for, so that two jingles started together sound together.
-  thread_local ToneMixer::Voice last = ToneMixer::kNoVoice;
-  // The first is placed by the moment the thread was started, where it knows it: a thread
-  // that took longer to get going starts its jingle no later than its twin.
-  const auto asked = last == ToneMixer::kNoVoice ? SystemThreads::started_at() : std::nullopt;
-  last = impl_->mixer.add(hertz, milliseconds, last, asked.value_or(ToneMixer::Clock::now()));
-  return impl_->mixer.wait(last);
+  return impl_->tones.play_tone(hertz, milliseconds);
 }
 
 }  // namespace quillop

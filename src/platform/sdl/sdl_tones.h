@@ -28,9 +28,9 @@ class SdlTones final : public ToneGenerator {
   // The audio driver and the device's format once open, for the start-up line.
   std::string describe() const;
 
-  // Returns as the device is given the tone's last two blocks (about 43 ms before its end
-  // is mixed, at 1,024 frames a block, and the sound heard lags the mixing), so that the
-  // thread's next tone can be placed at the very frame where this one ends.
+  // Places the tone by MixerTones' rules (platform/audio/mixer_tones.h): a thread's first
+  // tone by the loop's pass that started the thread, each next one where the last ends; returns
+  // once what is left of it lies within the mixer's lead of 200 ms.
   bool play_tone(int hertz, int milliseconds) override;
 
   struct Impl;

@@ -5,22 +5,15 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/loop/pass_stamp.h"
+
 namespace quillop {
-namespace {
-
-thread_local std::optional<std::chrono::steady_clock::time_point> thread_started_at;
-
-}  // namespace
-
-std::optional<std::chrono::steady_clock::time_point> SystemThreads::started_at() {
-  return thread_started_at;
-}
 
 void SystemThreads::start_detached(std::function<void()> work) {
-  const auto asked = std::chrono::steady_clock::now();
+  const PassStamp stamp = PassStamp::current();
   try {
-    std::thread([asked, work = std::move(work)] {
-      thread_started_at = asked;
+    std::thread([stamp, work = std::move(work)] {
+      PassStamp::carry(stamp);
       work();
     }).detach();
   } catch (const std::system_error&) {

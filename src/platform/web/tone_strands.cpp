@@ -16,9 +16,11 @@ void ToneStrands::run_as_strand(const std::function<void()>& work) {
   work();
 }
 
-std::int64_t ToneStrands::place(std::int64_t earliest, std::int64_t frames) {
+std::int64_t ToneStrands::place(const PassStamp& pass, std::int64_t earliest, std::int64_t frames) {
   std::int64_t& end = ends_.back();
-  const std::int64_t start = end == kUnplaced ? earliest : std::max(end, earliest);
+  const std::int64_t start = end == kUnplaced
+                                 ? passes_.frame_for(pass, [earliest] { return earliest; })
+                                 : std::max(end, earliest);
   end = start + std::max<std::int64_t>(frames, 0);
   return start;
 }

@@ -6,9 +6,11 @@
 // plays its tones one after another" promise. Work started as a strand runs at once, to its
 // end, on the page's thread; every tone it plays is placed on the audio clock at the frame
 // where the strand's tone before it ends, so that its tones join sample-exactly and nothing
-// ever waits. The first tone of a strand starts at the earliest frame the clock still
-// allows. Strands started together all begin at that frame and so sound together. Tones
-// played outside any strand belong to the page's own strand, which lives as long as the page.
+// ever waits. The first tone of a strand starts at the frame fixed for the pass of the page's
+// event loop that started it: the earliest frame the clock still allowed when that pass placed
+// its first tone (PassFrames). Every strand one pass starts begins on that frame and so sounds
+// together, however the audio clock moved on in between. Tones played outside any strand
+// belong to the page's own strand, which lives as long as the page.
 //
 // Supported: strands started from within strands (each its own); a strand whose place has
 // fallen behind the clock starts again at the earliest frame. Not supported: rests shorter
@@ -18,6 +20,8 @@
 #include <cstdint>
 #include <functional>
 #include <vector>
+
+#include "platform/audio/pass_frames.h"
 
 namespace quillop {
 
@@ -30,10 +34,11 @@ class ToneStrands {
   // Runs `work` now, as a strand of its own: the tones it places follow one another.
   void run_as_strand(const std::function<void()>& work);
 
-  // Places a tone `frames` long on the strand running now: where its last tone ended, or at
-  // `earliest` if that has passed or the strand has played nothing yet. Returns the frame it
-  // starts at, and moves the strand on past it.
-  std::int64_t place(std::int64_t earliest, std::int64_t frames);
+  // Places a tone `frames` long on the strand running now, started in `pass`: where its last
+  // tone ended, or at `earliest` if that has passed; a strand's first tone at the frame of its
+  // pass (`earliest` for the pass's first). Returns the frame it starts at, and moves the
+  // strand on past it.
+  std::int64_t place(const PassStamp& pass, std::int64_t earliest, std::int64_t frames);
 
   // How many strands run at this moment, the page's own not counted.
   std::size_t running() const { return ends_.size() - 1; }
@@ -42,6 +47,7 @@ class ToneStrands {
   static constexpr std::int64_t kUnplaced = -1;
   // Where the last tone of each running strand ends, innermost last; the first is the page's.
   std::vector<std::int64_t> ends_{kUnplaced};
+  PassFrames passes_;
 };
 
 }  // namespace quillop

@@ -50,7 +50,7 @@ bool WebSound::play_tone(int hertz, int milliseconds) {
   if (buffer == 0) return false;
   const auto earliest =
       static_cast<std::int64_t>(std::ceil((now + kLeadSeconds) * ToneMixer::kRate));
-  const std::int64_t start = strands_.place(earliest, frames);
+  const std::int64_t start = strands_.place(PassStamp::current(), earliest, frames);
   return quillop_audio_play(buffer, double(start) / ToneMixer::kRate) != 0;
 }
 

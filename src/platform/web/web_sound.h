@@ -17,7 +17,8 @@
 //    earliest frame the clock still allows, a few tens of milliseconds ahead), and returns
 //    true: to the work the tone has played. The tones of one work thus join back to back,
 //    sample-exactly, as the desktop's thread plays them.
-//  - Works started together start on the same frame and sound together, summed.
+//  - Works started in one pass of the page's event loop start on the same frame, fixed by
+//    the first of them to place a tone, and sound together, summed.
 //  - A tone that cannot be scheduled (no sound, not started yet, the browser refusing)
 //    returns false at once, which ends that jingle; the game plays on silently.
 //  - Tones played outside any such work follow one another in the same way, as the page's

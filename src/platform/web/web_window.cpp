@@ -65,6 +65,7 @@ void WebWindow::run() {
 }
 
 void WebWindow::key(const BrowserKey& browser_key, bool repeat) {
+  timers_.begin_pass(Clock::now());
   in_action_ = true;
   if (on_action_) on_action_();
   const std::string keysym = browser_keysym_name(browser_key);
@@ -82,6 +83,7 @@ void WebWindow::timer() {
   // The browser's timer never fires before the delay it was given has passed, while the
   // page's clock is coarsened and may still read a little short of the deadline.
   const TimerQueue::TimePoint now = std::max(Clock::now(), due.value_or(Clock::now()));
+  timers_.begin_pass(now);
   timers_.fire_due(now);
   settle();
 }
