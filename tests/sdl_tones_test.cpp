@@ -61,7 +61,8 @@ class SdlTonesOnDisk : public testing::Test {
 
 // A jingle's tones played one after another on a thread, as a death plays them, sound as one
 // unbroken stretch of 460 ms, each jingle alike to the sample; two jingles started in one pass
-// of the loop are that jingle twice as loud, sample for sample.
+// of the loop are that jingle twice as loud, sample for sample. So too once the device has
+// been stopped in silence and goes on for them.
 TEST_F(SdlTonesOnDisk, JinglesSoundWholeAndTwoOfOnePassAsOne) {
   SdlTones& tones = SdlTones::shared();
   ASSERT_TRUE(tones.open()) << tones.problem();
@@ -84,11 +85,27 @@ TEST_F(SdlTonesOnDisk, JinglesSoundWholeAndTwoOfOnePassAsOne) {
     // Each thread went up to a lead before its last tone's end: the device plays the rest.
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
   };
+  // In silence the device is stopped: its file stops growing.
+  const auto stopped = [this] {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::size_t size = written_so_far();
+    while (std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      if (written_so_far() == size) return true;
+      size = written_so_far();
+    }
+    return false;
+  };
   std::vector<std::size_t> ends;
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 2; ++i) {
     pass_starting(1);
     ends.push_back(written_so_far());
   }
+  // The third single and the two at once each start from a stopped device.
+  ASSERT_TRUE(stopped()) << "no blocks asked for in silence";
+  pass_starting(1);
+  ends.push_back(written_so_far());
+  ASSERT_TRUE(stopped());
   pass_starting(2);
   tones.close();
   const auto samples = written();

@@ -14,6 +14,8 @@ std::int64_t ToneMixer::frames_for(int milliseconds) {
 void ToneMixer::start() {
   std::lock_guard lock(mutex_);
   started_ = true;
+  paused_ = idle_told_ = false;
+  quiet_from_ = mixed_;
 }
 
 void ToneMixer::shutdown() {
@@ -24,6 +26,7 @@ void ToneMixer::shutdown() {
     playing_.clear();
   }
   ended_.notify_all();
+  idle_changed_.notify_all();
 }
 
 std::int64_t ToneMixer::first_frame(const PassStamp& pass) {
@@ -41,6 +44,8 @@ ToneMixer::Voice ToneMixer::add_at(int hertz, int milliseconds, std::int64_t sta
   // Even a tone too short to last one frame is kept until mixing passes it, so that its
   // waiter is let go by the same rule as any other's.
   playing_.push_back({voice, std::max(hertz, 0), start, frames_for(milliseconds)});
+  idle_told_ = false;
+  if (paused_) idle_changed_.notify_all();
   return voice;
 }
 
@@ -115,8 +120,34 @@ void ToneMixer::mix(std::int16_t* out, int frames, Clock::time_point now) {
       p.released = true;
       wake = true;
     }
+    if (!playing_.empty()) quiet_from_ = mixed_;
+    if (playing_.empty() && !idle_told_ && mixed_ - quiet_from_ >= kIdleFrames) {
+      idle_told_ = true;
+      idle_changed_.notify_all();
+    }
   }
   if (wake) ended_.notify_all();
+}
+
+bool ToneMixer::wait_idle() {
+  std::unique_lock lock(mutex_);
+  idle_changed_.wait(lock, [this] { return !started_ || (idle_told_ && playing_.empty()); });
+  return started_;
+}
+
+bool ToneMixer::pause_if_idle() {
+  std::lock_guard lock(mutex_);
+  if (!started_ || !playing_.empty()) return false;
+  paused_ = true;
+  anchored_ = false;  // nothing mixed to keep the mapping by until the device goes on
+  return true;
+}
+
+void ToneMixer::wait_for_sound() {
+  std::unique_lock lock(mutex_);
+  idle_changed_.wait(lock, [this] { return !started_ || !playing_.empty(); });
+  paused_ = idle_told_ = false;
+  quiet_from_ = mixed_;
 }
 
 const ToneMixer::Playing* ToneMixer::find(Voice voice) const {

@@ -5,6 +5,7 @@
 
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "platform/audio/mixer_tones.h"
 #include "platform/audio/tone_mixer.h"
@@ -22,6 +23,19 @@ struct SdlTones::Impl {
   std::mutex device_mutex;  // one open or close at a time
   SDL_AudioDeviceID device = 0;
   std::string problem;
+  std::thread keeper;  // stops the device in silence: see keep_silence
+
+  // A paused SDL device is still fed silence a block at a time, its thread waking 47 times a
+  // second. Holding the device's lock stops that thread at its next block, asleep on the lock
+  // and costing nothing, until a tone comes; then the lock is let go and the thread goes on.
+  // The lock must be let go by the thread that took it: this one, the device's keeper.
+  void keep_silence() {
+    while (mixer.wait_idle()) {
+      SDL_LockAudioDevice(device);
+      if (mixer.pause_if_idle()) mixer.wait_for_sound();
+      SDL_UnlockAudioDevice(device);
+    }
+  }
 
   static void fill(void* self, Uint8* stream, int bytes) {
     static_cast<Impl*>(self)->mixer.mix(reinterpret_cast<std::int16_t*>(stream),
@@ -69,13 +83,16 @@ bool SdlTones::open() {
   impl_->problem.clear();
   impl_->mixer.start();
   SDL_PauseAudioDevice(device, 0);
+  impl_->keeper = std::thread([impl = impl_] { impl->keep_silence(); });
   return true;
 }
 
 void SdlTones::close() {
   std::lock_guard lock(impl_->device_mutex);
-  // Waiters first, so that nobody waits on a device that no longer plays.
+  // Waiters first, so that nobody waits on a device that no longer plays; the keeper lets go
+  // of the device's lock and ends, so that the device can close.
   impl_->mixer.shutdown();
+  if (impl_->keeper.joinable()) impl_->keeper.join();
   if (impl_->device == 0) return;
   SDL_CloseAudioDevice(impl_->device);
   impl_->device = 0;
