@@ -74,26 +74,12 @@ target_link_options(quillop PRIVATE
 
 # The page's icons for home screens and app lists, drawn at build time by the same code as
 # the desktop's. That code draws with Cairo, which the WebAssembly build has not: the icon
-# tool is built apart for the machine that builds, with its own compiler and Cairo
-# (data/windows/icon_tool, as for the Windows build's .ico), in an environment free of
-# Emscripten's settings. optipng then packs them losslessly (a fifth smaller): the page's
-# whole folder has 100 KB, gzipped.
+# tool is built apart for the machine that builds, as for the Windows build's .ico. optipng
+# then packs them losslessly (a fifth smaller): the page's whole folder has 100 KB, gzipped.
 find_program(QUILLOP_OPTIPNG optipng REQUIRED)
-include(ExternalProject)
-set(quillop_web_icon_tool_dir ${CMAKE_BINARY_DIR}/icon_tool)
-set(quillop_web_make_icons ${quillop_web_icon_tool_dir}/quillop_make_icons)
-ExternalProject_Add(quillop_web_icon_tool
-  SOURCE_DIR ${PROJECT_SOURCE_DIR}/data/windows/icon_tool
-  BINARY_DIR ${quillop_web_icon_tool_dir}
-  CONFIGURE_COMMAND
-    ${CMAKE_COMMAND} -E env --unset=PKG_CONFIG_LIBDIR --unset=PKG_CONFIG_PATH
-    --unset=PKG_CONFIG_SYSROOT_DIR --unset=CC --unset=CXX
-    ${CMAKE_COMMAND} -S <SOURCE_DIR> -B <BINARY_DIR> "-G${CMAKE_GENERATOR}"
-    -DCMAKE_BUILD_TYPE=Release
-  BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target quillop_make_icons
-  INSTALL_COMMAND ""
-  BUILD_ALWAYS ON  # its sources are the game's: ask it every time (a no-op when unchanged)
-  BUILD_BYPRODUCTS ${quillop_web_make_icons})
+include(${PROJECT_SOURCE_DIR}/cmake/host_icon_tool.cmake)
+set(quillop_web_make_icons ${CMAKE_BINARY_DIR}/icon_tool/quillop_make_icons)
+quillop_host_icon_tool(quillop_web_icon_tool ${CMAKE_BINARY_DIR}/icon_tool)
 set(quillop_web_icons ${CMAKE_BINARY_DIR}/icon-192.png ${CMAKE_BINARY_DIR}/icon-512.png)
 add_custom_command(
   OUTPUT ${quillop_web_icons}
