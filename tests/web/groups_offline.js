@@ -282,7 +282,8 @@ module.exports = ({birdTops, pipeLeft}) => {
     const after = await counts();
     const polls = after.polls - before.polls, fired = after.fired - before.fired;
     const ms = after.now - before.now;
-    t.check(polls <= fired && polls >= fired - 2 && fired <= ms / 16 + 3,
+    // (A death adds a pass of its own, for the flash.)
+    t.check(polls <= fired && polls >= fired - 2 && fired <= ms / 16 + 5,
             `in play: ${polls} polls and ${fired} browser timers fired in ${ms.toFixed(0)} ms`);
     await press(1, START);
     await waiting('Start on the second');
