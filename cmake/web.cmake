@@ -33,17 +33,19 @@ target_include_directories(quillop_game PUBLIC src)
 target_compile_options(quillop_game PRIVATE ${quillop_web_warnings})
 
 # What of the web backend runs outside a page too: key names, the tones' strands, the
-# desktop's tone samples.
+# desktop's tone samples, the controllers' presses and seats.
 add_library(quillop_web_logic STATIC
   src/platform/web/web_keys.cpp
   src/platform/keys/character_keysyms.cpp
   src/platform/web/tone_strands.cpp
   src/platform/audio/tone_mixer.cpp
+  src/platform/web/web_pads.cpp
+  src/platform/input/controller_seats.cpp
 )
 target_include_directories(quillop_web_logic PUBLIC src)
 target_compile_options(quillop_web_logic PRIVATE ${quillop_web_warnings})
 
-# The page's program: quillop.js and quillop.wasm, loaded by web/index.html.
+# The page's program: quillop.js, the WebAssembly inside it, loaded by web/index.html.
 add_executable(quillop
   src/main/main_web.cpp
   src/platform/web/web_window.cpp
@@ -61,33 +63,60 @@ target_link_options(quillop PRIVATE
   # A page in a browser, nothing else: no files, no threads (no SharedArrayBuffer, so any
   # static host serves it), a fixed heap far larger than the game needs.
   "-sENVIRONMENT=web"
+  # The WebAssembly inside the script, so that the page fetches nothing: browsers refuse
+  # to fetch a .wasm beside a page opened from disk (file://), but run its scripts.
+  "-sSINGLE_FILE=1"
   "-sFILESYSTEM=0"
   "-sMALLOC=emmalloc"
   "-sINITIAL_MEMORY=16MB"
-  "-sEXPORTED_FUNCTIONS=_main,_quillop_web_key,_quillop_web_timer,_quillop_web_layout,_quillop_web_shown"
+  "-sEXPORTED_FUNCTIONS=_main,_quillop_web_key,_quillop_web_timer,_quillop_web_layout,_quillop_web_shown,_quillop_web_pad"
   "-sINCOMING_MODULE_JS_API=onAbort"
 )
 
-# The folder for a static host, and its zip: the page, its program and the icon.
+# The page's icons for home screens and app lists, drawn at build time by the same code as
+# the desktop's. That code draws with Cairo, which the WebAssembly build has not: the icon
+# tool is built apart for the machine that builds, as for the Windows build's .ico. optipng
+# then packs them losslessly (a fifth smaller): the page's whole folder has 100 KB, gzipped.
+find_program(QUILLOP_OPTIPNG optipng REQUIRED)
+include(${PROJECT_SOURCE_DIR}/cmake/host_icon_tool.cmake)
+set(quillop_web_make_icons ${CMAKE_BINARY_DIR}/icon_tool/quillop_make_icons)
+quillop_host_icon_tool(quillop_web_icon_tool ${CMAKE_BINARY_DIR}/icon_tool)
+set(quillop_web_icons ${CMAKE_BINARY_DIR}/icon-192.png ${CMAKE_BINARY_DIR}/icon-512.png)
+add_custom_command(
+  OUTPUT ${quillop_web_icons}
+  COMMAND ${quillop_web_make_icons} --png 192 ${CMAKE_BINARY_DIR}/icon-192.png
+  COMMAND ${quillop_web_make_icons} --png 512 ${CMAKE_BINARY_DIR}/icon-512.png
+  COMMAND ${QUILLOP_OPTIPNG} -quiet -o2 -strip all ${quillop_web_icons}
+  DEPENDS quillop_web_icon_tool ${quillop_web_make_icons}
+  COMMENT "Drawing the page's icons")
+
+# The folder for a static host, and its zip: the page, its program, its manifest and icons,
+# and the service worker that keeps them for offline play, named for this build's files.
 set(quillop_web_name quillop-${PROJECT_VERSION}-web)
 set(quillop_web_folder ${QUILLOP_WEB_DIST_DIR}/${quillop_web_name})
+set(quillop_web_page_files ${PROJECT_SOURCE_DIR}/web/index.html ${PROJECT_SOURCE_DIR}/web/icon.svg
+    ${PROJECT_SOURCE_DIR}/web/manifest.webmanifest)
+set(quillop_web_worker ${PROJECT_SOURCE_DIR}/web/service-worker.js)
 add_custom_command(
   OUTPUT ${QUILLOP_WEB_DIST_DIR}/${quillop_web_name}.zip
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${quillop_web_folder}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${quillop_web_folder}
-  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/index.html
-          ${PROJECT_SOURCE_DIR}/web/icon.svg $<TARGET_FILE:quillop>
-          $<TARGET_FILE_DIR:quillop>/quillop.wasm ${quillop_web_folder}
+  COMMAND ${CMAKE_COMMAND} -E copy ${quillop_web_page_files} ${quillop_web_icons}
+          $<TARGET_FILE:quillop> ${quillop_web_folder}
+  COMMAND ${CMAKE_COMMAND} -DFOLDER=${quillop_web_folder} -DTEMPLATE=${quillop_web_worker}
+          -DVERSION=${PROJECT_VERSION} -P ${PROJECT_SOURCE_DIR}/cmake/web_service_worker.cmake
   COMMAND ${CMAKE_COMMAND} -E rm -f ${quillop_web_name}.zip
   COMMAND ${CMAKE_COMMAND} -E tar cf ${quillop_web_name}.zip --format=zip ${quillop_web_name}
   WORKING_DIRECTORY ${QUILLOP_WEB_DIST_DIR}
-  DEPENDS quillop ${PROJECT_SOURCE_DIR}/web/index.html ${PROJECT_SOURCE_DIR}/web/icon.svg
+  DEPENDS quillop ${quillop_web_page_files} ${quillop_web_icons} ${quillop_web_worker}
+          ${PROJECT_SOURCE_DIR}/cmake/web_service_worker.cmake
   COMMENT "Putting the page together in ${quillop_web_folder}"
   VERBATIM)
 add_custom_target(quillop_web_dist ALL DEPENDS ${QUILLOP_WEB_DIST_DIR}/${quillop_web_name}.zip)
 
 # The unit tests that need no page, as WebAssembly under Node: the game on the headless
-# platform, the canvas model, the timer queue, and the web backend's key names and strands.
+# platform, the canvas model, the timer queue, the controllers' seats, and the web backend's
+# key names, strands and controllers.
 # Left out are the tests of the desktop's backends (renderer, text_layout, icon_art, sdl_*,
 # precise_waits, system_devices) and those that start threads, which a page has none of
 # (death_effects, for its one case on the real SystemThreads; tone_mixer).
@@ -111,6 +140,7 @@ add_executable(quillop_web_tests
   tests/shell_test.cpp
   tests/texts_test.cpp
   tests/timer_queue_test.cpp
+  tests/controller_seats_test.cpp
   src/main/options.cpp
   ${quillop_web_own_tests}
 )

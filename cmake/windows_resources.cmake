@@ -25,23 +25,10 @@ configure_file(${PROJECT_SOURCE_DIR}/data/windows/version_info.h.in
 # so a cross build makes it for the build machine apart, with that machine's own compiler and
 # Cairo (data/windows/icon_tool), in an environment free of the Windows libraries' pkg-config.
 if(CMAKE_CROSSCOMPILING)
-  include(ExternalProject)
+  include(${PROJECT_SOURCE_DIR}/cmake/host_icon_tool.cmake)
   set(icon_tool_dir ${quillop_resources}/icon_tool)
   set(make_ico ${icon_tool_dir}/quillop_make_ico${CMAKE_HOST_EXECUTABLE_SUFFIX})
-  ExternalProject_Add(quillop_icon_tool
-    SOURCE_DIR ${PROJECT_SOURCE_DIR}/data/windows/icon_tool
-    BINARY_DIR ${icon_tool_dir}
-    CONFIGURE_COMMAND
-      ${CMAKE_COMMAND} -E env --unset=PKG_CONFIG_LIBDIR --unset=PKG_CONFIG_PATH
-      --unset=PKG_CONFIG_SYSROOT_DIR --unset=CC --unset=CXX
-      ${CMAKE_COMMAND} -S <SOURCE_DIR> -B <BINARY_DIR> "-G${CMAKE_GENERATOR}"
-      -DCMAKE_BUILD_TYPE=Release
-    BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR>
-    INSTALL_COMMAND ""
-    # The sources it shares with the game are not the external project's to watch: ask it
-    # every time (a no-op when nothing changed).
-    BUILD_ALWAYS ON
-    BUILD_BYPRODUCTS ${make_ico})
+  quillop_host_icon_tool(quillop_icon_tool ${icon_tool_dir})
   set(make_ico_target quillop_icon_tool)
 else()
   add_executable(quillop_make_ico data/windows/make_ico.cpp)

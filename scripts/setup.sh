@@ -16,7 +16,7 @@ test=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils imagemagick python3
   desktop-file-utils appstream dpkg-dev file man-db
-  emscripten googletest chromium
+  emscripten googletest chromium optipng
 )
 
 case "${1:-}" in

@@ -1,11 +1,14 @@
 // Writes the game's icon for the hicolor icon theme, from the same drawing the window shows:
 //   make_icons <folder> <name>
 // makes <folder>/scalable/apps/<name>.svg and <folder>/<n>x<n>/apps/<name>.png for each
-// size a desktop looks for.
+// size a desktop looks for;
+//   make_icons --png <size> <file>
+// makes one PNG of that size (the browser page's icons).
 #include <cairo-svg.h>
 #include <cairo.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -58,8 +61,13 @@ fs::path apps_folder(const fs::path& theme, const std::string& size) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--png") {
+    const int size = std::atoi(argv[2]);
+    if (size > 0) return write_png(argv[3], size) ? 0 : 1;
+  }
   if (argc != 3) {
-    std::fprintf(stderr, "usage: make_icons <folder> <name>\n");
+    std::fprintf(stderr,
+                 "usage: make_icons <folder> <name>\n       make_icons --png <size> <file>\n");
     return 2;
   }
   const fs::path theme = argv[1];

@@ -1,5 +1,5 @@
-// Game controllers as keys: which controller flies which bird, and what its buttons mean.
-// See sdl_controllers.h.
+// Game controllers as keys: SDL's controllers opened and closed as they come and go, their
+// buttons turned into ControllerSeats' buttons. See sdl_controllers.h.
 #include "platform/sdl/sdl_controllers.h"
 
 #include <SDL.h>
@@ -9,9 +9,17 @@
 namespace quillop {
 namespace {
 
-constexpr int kPlayers = 2;
-// What a face button is for each bird: the key its player flaps with.
-constexpr const char* kFlapKeys[kPlayers] = {"w", "Up"};
+PadButton pad_button(std::uint8_t button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A: return PadButton::a;
+    case SDL_CONTROLLER_BUTTON_B: return PadButton::b;
+    case SDL_CONTROLLER_BUTTON_X: return PadButton::x;
+    case SDL_CONTROLLER_BUTTON_Y: return PadButton::y;
+    case SDL_CONTROLLER_BUTTON_START: return PadButton::start;
+    case SDL_CONTROLLER_BUTTON_BACK: return PadButton::back;
+    default: return PadButton::other;
+  }
+}
 
 }  // namespace
 
@@ -30,62 +38,39 @@ const char* SdlControllers::key_for(const SDL_Event& event) {
   switch (event.type) {
     case SDL_CONTROLLERDEVICEADDED: add(event.cdevice.which); return nullptr;
     case SDL_CONTROLLERDEVICEREMOVED: remove(event.cdevice.which); return nullptr;
-    case SDL_CONTROLLERBUTTONDOWN: break;
-    default: return nullptr;
-  }
-  const Pad* pad = find(event.cbutton.which);
-  if (!pad || pad->player < 0) return nullptr;
-  switch (event.cbutton.button) {
-    case SDL_CONTROLLER_BUTTON_A:
-    case SDL_CONTROLLER_BUTTON_B:
-    case SDL_CONTROLLER_BUTTON_X:
-    case SDL_CONTROLLER_BUTTON_Y: return kFlapKeys[pad->player];
-    case SDL_CONTROLLER_BUTTON_START: return "space";
-    case SDL_CONTROLLER_BUTTON_BACK: return "Escape";
+    case SDL_CONTROLLERBUTTONDOWN:
+      return seats_.key_for(event.cbutton.which, pad_button(event.cbutton.button));
     default: return nullptr;
   }
 }
 
 void SdlControllers::add(int device_index) {
   // Controllers plugged in before start() may be announced twice; one pad each.
-  if (find(SDL_JoystickGetDeviceInstanceID(device_index))) return;
+  if (seats_.known(SDL_JoystickGetDeviceInstanceID(device_index))) return;
   SDL_GameController* controller = SDL_GameControllerOpen(device_index);
   if (!controller) return;  // gone again already, or not one SDL can read
   const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
-  Pad& pad = pads_.emplace_back(Pad{controller, id, -1});
-  for (int player = 0; player < kPlayers; ++player) {
-    const bool taken = std::any_of(pads_.begin(), pads_.end(),
-                                   [player](const Pad& p) { return p.player == player; });
-    if (!taken) {
-      assign(pad, player);
-      break;
-    }
-  }
+  pads_.push_back(Pad{controller, id});
+  light(id, seats_.plug(id));
 }
 
 void SdlControllers::remove(std::int32_t id) {
   const auto gone =
       std::find_if(pads_.begin(), pads_.end(), [id](const Pad& p) { return p.id == id; });
   if (gone == pads_.end()) return;
-  const int player = gone->player;
   SDL_GameControllerClose(gone->controller);
   pads_.erase(gone);
+  if (const auto handover = seats_.unplug(id)) {
+    light(static_cast<std::int32_t>(handover->id), handover->player);
+  }
+}
+
+// Controllers with player lights show which bird is theirs.
+void SdlControllers::light(std::int32_t id, int player) {
   if (player < 0) return;
-  const auto waiting =
-      std::find_if(pads_.begin(), pads_.end(), [](const Pad& p) { return p.player < 0; });
-  if (waiting != pads_.end()) assign(*waiting, player);
-}
-
-void SdlControllers::assign(Pad& pad, int player) {
-  pad.player = player;
-  // Controllers with player lights show which bird is theirs.
-  SDL_GameControllerSetPlayerIndex(pad.controller, player);
-}
-
-const SdlControllers::Pad* SdlControllers::find(std::int32_t id) const {
-  const auto found =
+  const auto pad =
       std::find_if(pads_.begin(), pads_.end(), [id](const Pad& p) { return p.id == id; });
-  return found == pads_.end() ? nullptr : &*found;
+  if (pad != pads_.end()) SDL_GameControllerSetPlayerIndex(pad->controller, player);
 }
 
 }  // namespace quillop

@@ -1,4 +1,6 @@
-// Game controllers standing in for the players' keys, through SDL's game controller API.
+// Game controllers standing in for the players' keys, through SDL's game controller API; which
+// controller flies which bird and what its buttons mean is ControllerSeats' rule, shared with
+// the page.
 //
 // Supported: two controllers, plugged in and out while the game runs; A, B, X and Y flap,
 // Start is Space, Back is Escape. Not supported: sticks, triggers, more than two players.
@@ -6,6 +8,8 @@
 
 #include <cstdint>
 #include <vector>
+
+#include "platform/input/controller_seats.h"
 
 union SDL_Event;
 struct _SDL_GameController;
@@ -39,15 +43,14 @@ class SdlControllers {
   struct Pad {
     _SDL_GameController* controller;
     std::int32_t id;  // SDL's instance id, which the pad's events carry
-    int player;       // 0 for bird 1, 1 for bird 2, -1 while both birds have a controller
   };
 
   void add(int device_index);
   void remove(std::int32_t id);
-  void assign(Pad& pad, int player);
-  const Pad* find(std::int32_t id) const;
+  void light(std::int32_t id, int player);
 
-  std::vector<Pad> pads_;  // in the order they were plugged in
+  std::vector<Pad> pads_;  // the controllers open
+  ControllerSeats seats_;
   bool started_ = false;
 };
 

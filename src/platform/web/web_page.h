@@ -2,7 +2,8 @@
 //
 // Binds: the functions of web_page.js (linked with emcc --js-library), which hold every use
 // of the browser's APIs: the <canvas> and its 2D context, the document's full-screen
-// mode, setTimeout, keyboard events, Web Audio and crypto.getRandomValues.
+// mode, setTimeout, keyboard events, the Gamepad API, Web Audio and
+// crypto.getRandomValues.
 //
 // Does: declares them, in C, with what each promises. The page calls back into C++ through
 // the quillop_web_* functions at the end (exported from the WebAssembly module).
@@ -33,6 +34,15 @@ void quillop_page_set_timer(int ms);
 void quillop_page_clear_timer(void);
 // Marks the first frame on the page's performance timeline ("quillop-first-frame").
 void quillop_page_mark_first_frame(void);
+
+// Game controllers.
+
+// Starts following the browser's game controllers: each one in the standard mapping plugged
+// in or out is announced through quillop_web_pad with its index in navigator.getGamepads().
+void quillop_page_watch_pads(void);
+// Reads the buttons of the controllers at indexes 0 to count - 1 into `pressed`: bit n set
+// for standard button n held down, -1 for an index with no controller.
+void quillop_page_read_pads(std::int32_t* pressed, int count);
 
 // Drawing.
 
@@ -75,4 +85,5 @@ void quillop_web_key(const char* key, const char* code, int location, int repeat
 void quillop_web_timer(void);
 void quillop_web_layout(double sx, double sy, int fullscreen);
 void quillop_web_shown(void);
+void quillop_web_pad(int index, int plugged);
 }

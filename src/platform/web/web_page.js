@@ -5,7 +5,8 @@
 // Binds: the <canvas id="scene"> of index.html and its 2D context, the document's
 // full-screen mode (prefixed where a browser still wants that), setTimeout, keydown,
 // resize, devicePixelRatio (through a resolution media query), visibilitychange, the
-// canvas's contextrestored, Web Audio (AudioContext or webkitAudioContext) and
+// canvas's contextrestored, the Gamepad API (navigator.getGamepads, gamepadconnected and
+// gamepaddisconnected), Web Audio (AudioContext or webkitAudioContext) and
 // crypto.getRandomValues.
 //
 // Supported: the scene scaled whole into the page, centred on black, at the device's own
@@ -196,6 +197,34 @@ mergeInto(LibraryManager.library, {
     var P = QuillopPage;
     if (P.timer) clearTimeout(P.timer);
     P.timer = 0;
+  },
+
+  // Game controllers: only those the browser lays out in its standard mapping, where button
+  // n means the same on every controller.
+  quillop_page_watch_pads: function () {
+    if (!navigator.getGamepads) return;
+    var follow = function (plugged) {
+      return function (e) {
+        var pad = e.gamepad;
+        if (pad && pad.mapping === 'standard') _quillop_web_pad(pad.index, plugged);
+      };
+    };
+    window.addEventListener('gamepadconnected', follow(1));
+    window.addEventListener('gamepaddisconnected', follow(0));
+  },
+
+  quillop_page_read_pads: function (pressedPtr, count) {
+    var pads = navigator.getGamepads() || [];
+    for (var i = 0; i < count; ++i) {
+      var pad = pads[i], bits = -1;
+      if (pad && pad.connected !== false) {
+        bits = 0;
+        for (var b = 0; b < pad.buttons.length && b < 31; ++b) {
+          if (pad.buttons[b].pressed) bits |= 1 << b;
+        }
+      }
+      HEAP32[(pressedPtr >> 2) + i] = bits;
+    }
   },
 
   quillop_page_mark_first_frame: function () {

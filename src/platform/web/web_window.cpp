@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <vector>
 
 #include "platform/web/web_page.h"
 
@@ -18,6 +19,9 @@ using Clock = TimerQueue::Clock;
 // The page's one window, for the page's calls back.
 WebWindow* the_window = nullptr;
 
+// How often the controllers are polled where no tick runs: a tick's delay.
+constexpr auto kPadPoll = std::chrono::milliseconds(16);
+
 }  // namespace
 
 WebWindow* WebWindow::open() {
@@ -29,6 +33,7 @@ WebWindow* WebWindow::open() {
     delete window;
     return nullptr;
   }
+  quillop_page_watch_pads();
   return window;
 }
 
@@ -84,6 +89,7 @@ void WebWindow::timer() {
   // page's clock is coarsened and may still read a little short of the deadline.
   const TimerQueue::TimePoint now = std::max(Clock::now(), due.value_or(Clock::now()));
   timers_.begin_pass(now);
+  poll_pads();
   timers_.fire_due(now);
   settle();
 }
@@ -101,6 +107,26 @@ void WebWindow::shown() {
   settle();
 }
 
+void WebWindow::pad(int index, bool plugged) {
+  if (plugged) {
+    pads_.plugged(index);
+  } else {
+    pads_.unplugged(index);
+  }
+  rearm();
+}
+
+void WebWindow::poll_pads() {
+  if (!pads_.any()) return;
+  std::vector<std::int32_t> pressed(static_cast<std::size_t>(pads_.slots()), -1);
+  quillop_page_read_pads(pressed.data(), static_cast<int>(pressed.size()));
+  for (std::size_t index = 0; index < pressed.size(); ++index) {
+    for (const char* key : pads_.poll(static_cast<int>(index), pressed[index])) {
+      if (on_key_) on_key_(KeyEvent{key});
+    }
+  }
+}
+
 void WebWindow::settle() {
   if (renderer_ && renderer_->repaint() > 0 && first_frame_) {
     first_frame_ = false;
@@ -110,7 +136,13 @@ void WebWindow::settle() {
 }
 
 void WebWindow::rearm() {
-  const std::optional<TimerQueue::TimePoint> next = timers_.next_deadline();
+  std::optional<TimerQueue::TimePoint> next = timers_.next_deadline();
+  // With a controller plugged in and no tick due sooner, the page wakes to poll it. A tick
+  // armed at the end of a pass is always due sooner: polls ride on the ticks.
+  if (pads_.any()) {
+    const TimerQueue::TimePoint poll = Clock::now() + kPadPoll;
+    if (!next || *next > poll) next = poll;
+  }
   if (next == armed_) return;
   armed_ = next;
   if (!next) {
@@ -141,5 +173,9 @@ void quillop_web_layout(double sx, double sy, int fullscreen) {
 
 void quillop_web_shown(void) {
   if (quillop::the_window) quillop::the_window->shown();
+}
+
+void quillop_web_pad(int index, int plugged) {
+  if (quillop::the_window) quillop::the_window->pad(index, plugged != 0);
 }
 }

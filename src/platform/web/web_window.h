@@ -23,11 +23,15 @@
 //    for the time left rounded up; when it fires, every timer due by the deadline it was set
 //    for fires (the page's clock, coarsened by the browser, may read a little less). A timer
 //    that fires late, as in a hidden tab the browser throttles, simply slows the game.
+//  - Game controllers (web_pads.h): while one is plugged in, their buttons are polled once
+//    a tick, at the start of each timer pass, and at least every 16 ms where no tick runs
+//    (the title); their presses reach the game as the keys they stand for. Browsers count
+//    no controller's button as a player's action: sound and full-screen wait for a key.
 //  - After every key and every timer pass, what the canvas has damaged is repainted.
 //
 // Supported: one window per page; a tab hidden and shown again (repainted whole), a canvas
 // whose pixels the browser dropped (repainted whole). Not supported: a window title (the
-// page's is "QUILLOP"), pointer and touch input, game controllers.
+// page's is "QUILLOP"), pointer and touch input.
 #pragma once
 
 #include <functional>
@@ -38,6 +42,7 @@
 #include "platform/api/window.h"
 #include "platform/loop/timer_queue.h"
 #include "platform/web/web_keys.h"
+#include "platform/web/web_pads.h"
 #include "platform/web/web_renderer.h"
 
 namespace quillop {
@@ -67,12 +72,15 @@ class WebWindow final : public Window {
   void timer();
   void layout(double sx, double sy, bool fullscreen);
   void shown();
+  void pad(int index, bool plugged);
 
  private:
   WebWindow() = default;
   // After each event: the damage repainted, the browser's timer set for the soonest timer.
   void settle();
   void rearm();
+  // The controllers' presses since the last poll, handed to the game as keys.
+  void poll_pads();
 
   int width_ = 0, height_ = 0;
   double sx_ = 1, sy_ = 1;
@@ -81,6 +89,7 @@ class WebWindow final : public Window {
   std::function<void(const KeyEvent&)> on_key_;
   std::function<void()> on_action_;
   TimerQueue timers_;
+  WebPads pads_;
   std::optional<TimerQueue::TimePoint> armed_;  // the deadline the browser's timer is set for
   bool fullscreen_wanted_ = false;              // asked for, not yet granted
   bool in_action_ = false;                      // a key press is being handled
