@@ -119,6 +119,44 @@ TEST(MixerTones, JinglesOfOnePassSoundAsOneHoweverLateTheirThreadsRun) {
                           [](auto s) { return s == 0; }));
 }
 
+// A thread that gets going far later than the latency (100 ms here, by the real clock) holds
+// back the frame where its pass's tones begin: the device waits for it rather than mix its
+// twin's first tone alone, and what is heard is still one jingle twice as loud, from the
+// first sample on.
+TEST(MixerTones, AThreadFarLaterThanTheLatencyStillSoundsWithItsTwin) {
+  ToneMixer mixer(2 * kBlock);
+  mixer.start();
+  MixerTones tones(mixer);
+  Device device(mixer);
+  for (int i = 0; i < 5; ++i) device.block();
+  const std::size_t before = device.heard.size();
+  std::atomic<int> done = 0, going = 1;
+  const auto jingle = [&] {
+    for (const auto& [hertz, ms] : kJingle) tones.play_tone(hertz, ms);
+    ++done;
+  };
+  SystemThreads threads;
+  std::thread([&] {
+    PassStamp::begin(device.now());
+    threads.start_detached(jingle);
+    threads.start_detached([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      ++going;
+      jingle();
+    });
+  }).join();
+  // The device runs on as soon as the threads it knows of have had their say.
+  const auto settled = [&](int blocked) { return blocked + done >= going; };
+  while (done < 2 || device.heard.size() < before + 48000) device.block_when(settled);
+
+  const auto one = one_jingle();
+  const auto first = std::find_if(device.heard.begin() + before, device.heard.end(),
+                                  [](auto s) { return s != 0; });
+  ASSERT_NE(first, device.heard.end());
+  for (std::size_t i = 0; i < one.size(); ++i)
+    ASSERT_EQ(first[std::ptrdiff_t(i)], 2 * one[i]) << "frame " << i;
+}
+
 // Stopped in silence and going on for the next pass's tones, the device hears them start the
 // latency after its first block, however long it was stopped: two jingles of that pass are
 // still one jingle twice as loud, their tones end to end. Shutting down wakes a keeper waiting

@@ -196,7 +196,7 @@ TEST(ToneMixer, TonesOfOnePassStartOnOneFrame) {
   const auto at = [&](double ms) { return now + microseconds(std::int64_t(ms * 1000)); };
   const auto frames = [](double ms) { return std::int64_t(ms * ToneMixer::kRate / 1000); };
 
-  const PassStamp tick{1001, at(20.5)}, next_tick{1002, at(21.5)};
+  const PassStamp tick{1001, at(20.5), nullptr}, next_tick{1002, at(21.5), nullptr};
   const std::int64_t first = mixer.first_frame(tick);
   EXPECT_NEAR(first, heard_now + frames(20.5) + kLatency, 1);
   mixer.mix(out.data(), kBlock, now + block_time);  // the device takes a block in between
@@ -205,7 +205,7 @@ TEST(ToneMixer, TonesOfOnePassStartOnOneFrame) {
   // A stall: the device comes back half a second late, and the mapping is set afresh.
   mixer.mix(out.data(), kBlock, now + microseconds(500'000));
   EXPECT_EQ(mixer.first_frame(tick), first) << "the pass keeps its frame";
-  EXPECT_EQ(mixer.first_frame(PassStamp{0, now + microseconds(500'000)}),
+  EXPECT_EQ(mixer.first_frame(PassStamp::none(now + microseconds(500'000))),
             mixer.mixed() - kBlock + kLatency)
       << "no pass: placed by its moment";
 }
@@ -218,19 +218,19 @@ TEST(ToneMixer, LatencyNeverPlacesAToneInFramesAlreadyMixed) {
   ToneMixer mixer(2048);
   mixer.start();
   const ToneMixer::Clock::time_point t0{};
-  EXPECT_EQ(mixer.first_frame(PassStamp{0, t0}), 2048);
+  EXPECT_EQ(mixer.first_frame(PassStamp::none(t0)), 2048);
   std::vector<std::int16_t> out(4096);
   mixer.mix(out.data(), 4096, t0);
   mixer.mix(out.data(), 4096, t0);  // a block early, as a device filling its buffer is
-  EXPECT_EQ(mixer.first_frame(PassStamp{0, t0}), 8192);
+  EXPECT_EQ(mixer.first_frame(PassStamp::none(t0)), 8192);
   mixer.mix(out.data(), 4096, t0);  // two blocks ahead: mapped afresh, 8192 heard at t0
-  EXPECT_EQ(mixer.first_frame(PassStamp{0, t0 + std::chrono::milliseconds(50)}),
+  EXPECT_EQ(mixer.first_frame(PassStamp::none(t0 + std::chrono::milliseconds(50))),
             8192 + 2400 + 2048);
 
   ToneMixer off_the_clock;
   off_the_clock.start();
   off_the_clock.mix(out.data(), 4096, t0);
-  EXPECT_EQ(off_the_clock.first_frame(PassStamp{0, t0 + std::chrono::seconds(5)}), 4096);
+  EXPECT_EQ(off_the_clock.first_frame(PassStamp::none(t0 + std::chrono::seconds(5))), 4096);
 }
 
 // A waiter goes as soon as what is left of its tone lies within the lead of 200 ms, so that

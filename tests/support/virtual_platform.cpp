@@ -76,7 +76,7 @@ void RecordingTones::fail_from(int call_index) {
 
 void HeldThreads::start_detached(std::function<void()> work) {
   if (on_start) on_start();
-  held_.push_back({std::move(work), PassStamp::current()});
+  held_.push_back({std::move(work), PassStamp::launching()});
 }
 
 std::vector<PassStamp> HeldThreads::stamps() const {
@@ -93,8 +93,9 @@ void HeldThreads::run_all() {
   for (auto& w : work) {
     PassStamp::carry(w.stamp);
     w.work();
+    PassStamp::settle();
   }
-  PassStamp::carry(own);
+  PassStamp::carry(own, false);
 }
 
 int ScriptedRandom::uniform_int(int lo, int hi) {

@@ -1,14 +1,15 @@
 // Where the tones that one pass of the event loop starts begin: the first to ask fixes the
 // frame, and every later ask naming the same pass gets that very frame. So what one pass
 // starts sounds together by construction, whatever happened between the asks (a thread that
-// got going late, the device taking a block, the clock's mapping set afresh). Plain C++,
-// shared by the desktop's mixer and the page's strands.
+// got going late, the device taking a block, the clock's mapping set afresh). It also tells a
+// mixer whether a frame must wait for threads of a pass that have not settled (placed their
+// first tone) yet. Plain C++, shared by the desktop's mixer and the page's strands.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <utility>
+#include <memory>
 
 #include "platform/loop/pass_stamp.h"
 
@@ -21,18 +22,36 @@ class PassFrames {
   template <class Fix>
   std::int64_t frame_for(const PassStamp& pass, Fix&& fix) {
     if (pass.number == 0) return fix();
-    for (const auto& [number, frame] : recent_)
-      if (number == pass.number) return frame;
+    for (const Fixed& f : recent_)
+      if (f.number == pass.number) return f.frame;
     const std::int64_t frame = fix();
-    recent_[next_] = {pass.number, frame};
+    recent_[next_] = {pass.number, frame, pass.unsettled};
     next_ = (next_ + 1) % recent_.size();
     return frame;
   }
 
+  // Whether a pass whose frame lies before `frame` still has threads to settle: the frames
+  // up to there are to wait for them.
+  bool holding_back(std::int64_t frame) const {
+    for (const Fixed& f : recent_)
+      if (f.unsettled && f.frame < frame && f.unsettled->load() > 0) return true;
+    return false;
+  }
+  // The passes whose frame lies before `frame` hold nothing back any more: it is mixed.
+  void release_before(std::int64_t frame) {
+    for (Fixed& f : recent_)
+      if (f.frame < frame) f.unsettled.reset();
+  }
+
  private:
+  struct Fixed {
+    std::uint64_t number = 0;
+    std::int64_t frame = 0;
+    std::shared_ptr<std::atomic<int>> unsettled;
+  };
   // A pass comes every 16 ms or so: the last 64 cover a second, far longer than any thread
   // takes to get going.
-  std::array<std::pair<std::uint64_t, std::int64_t>, 64> recent_{};
+  std::array<Fixed, 64> recent_{};
   std::size_t next_ = 0;
 };
 

@@ -27,6 +27,7 @@ void ToneMixer::shutdown() {
   }
   ended_.notify_all();
   idle_changed_.notify_all();
+  settled_.notify_all();
 }
 
 std::int64_t ToneMixer::first_frame(const PassStamp& pass) {
@@ -46,6 +47,7 @@ ToneMixer::Voice ToneMixer::add_at(int hertz, int milliseconds, std::int64_t sta
   playing_.push_back({voice, std::max(hertz, 0), start, frames_for(milliseconds)});
   idle_told_ = false;
   if (paused_) idle_changed_.notify_all();
+  settled_.notify_all();
   return voice;
 }
 
@@ -98,10 +100,23 @@ std::int64_t ToneMixer::start_of(Voice voice) const {
   return p ? p->start : -1;
 }
 
+void ToneMixer::hold_for_passes(std::unique_lock<std::mutex>& lock, int frames) {
+  const std::int64_t to = mixed_ + std::max(frames, 0);
+  if (!passes_.holding_back(to)) return;
+  // Rare: a thread of a pass whose tones begin in this block has not placed its first tone.
+  // The device waits (what it plays is late, never wrong), and gives up on a thread that takes
+  // longer than kSettleWait: that one loses the head of its tone and sounds on in step.
+  const auto until = Clock::now() + kSettleWait;
+  while (started_ && passes_.holding_back(to) && Clock::now() < until)
+    settled_.wait_for(lock, std::chrono::milliseconds(1));
+  passes_.release_before(to);
+}
+
 void ToneMixer::mix(std::int16_t* out, int frames, Clock::time_point now) {
   bool wake = false;
   {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    hold_for_passes(lock, frames);
     follow_clock(now, frames);
     sums_.assign(std::size_t(std::max(frames, 0)), 0);
     for (const Playing& p : playing_) mix_voice(p, mixed_, sums_);

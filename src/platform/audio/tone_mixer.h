@@ -25,7 +25,10 @@ namespace quillop {
 // decided by who adds it, from two rules the mixer keeps:
 //  - first_frame: the tones that one pass of the event loop starts begin on one frame, the
 //    frame for the moment the pass began plus a fixed latency; the mixer keeps a steady
-//    mapping from the clock to its frames, set by the device's calls to mix;
+//    mapping from the clock to its frames, set by the device's calls to mix. That frame is
+//    mixed only once every thread the pass started has placed its first tone (PassStamp's
+//    count of unsettled threads): a thread the machine runs late makes the device wait, so
+//    that it still sounds with its twin from the first sample on;
 //  - a tone that follows another is placed where that one ends (MixerTones keeps each
 //    thread's place), and wait lets the thread go well before that end is mixed.
 class ToneMixer {
@@ -37,6 +40,9 @@ class ToneMixer {
   static constexpr int kRate = 48000;
   static constexpr int kAmplitude = 8192;  // a quarter of full scale
   static constexpr int kFadeFrames = kRate * 3 / 1000;
+  // How long the device may wait, at most, for a thread of a pass to place its first tone
+  // before the pass's frame is mixed (see first_frame).
+  static constexpr std::chrono::milliseconds kSettleWait{200};
   // How long before its end is mixed a waiter on a tone is let go: time enough for any thread,
   // on any machine that can play the game, to come back and place the tone that follows.
   static constexpr std::int64_t kLeadFrames = kRate / 5;  // 200 ms
@@ -122,6 +128,9 @@ class ToneMixer {
   std::int64_t frame_at(Clock::time_point t) const;
   // Whether what is left of p fits in the lead: its waiters may go.
   bool within_lead(const Playing& p) const { return p.end() <= mixed_ + kLeadFrames; }
+  // Waits, for at most kSettleWait, while a pass whose tones begin in the next `frames` frames
+  // has threads that have not placed their first tone yet.
+  void hold_for_passes(std::unique_lock<std::mutex>& lock, int frames);
   // Adds the voice's frames among out's, which start at frame `from`, to `sums`.
   static void mix_voice(const Playing& p, std::int64_t from, std::vector<std::int32_t>& sums);
 
@@ -135,6 +144,7 @@ class ToneMixer {
   std::vector<std::int32_t> sums_;  // kept for its memory
   const std::int64_t start_latency_;
   PassFrames passes_;
+  std::condition_variable settled_;       // a tone placed: a pass may have settled
   std::condition_variable idle_changed_;  // fallen idle, or sound wanted while paused
   std::int64_t quiet_from_ = 0;           // the frame where the last tone ended
   bool idle_told_ = false;                // wait_idle has been let go for this silence

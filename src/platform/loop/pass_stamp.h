@@ -4,10 +4,17 @@
 // by when each thread got going: two deaths of one tick start two jingles on one frame,
 // however late the machine runs the second thread. Plain C++; every loop (the SDL window, the
 // page, the tests' virtual window) begins its passes through its TimerQueue.
+//
+// A stamp also counts the threads its pass has started that have not yet settled: placed
+// their first tone, or ended without one. A sound device's mixer holds back the frame where
+// a pass's tones begin until that count is 0, so that a thread slow to get going still sounds
+// with its twin, from the first sample on.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 
 namespace quillop {
 
@@ -17,14 +24,31 @@ struct PassStamp {
   // Counts up from 1 across the process, one a pass; 0 where no pass is known.
   std::uint64_t number = 0;
   Clock::time_point at{};
+  // The threads this pass started that have not settled yet; none outside a pass.
+  std::shared_ptr<std::atomic<int>> unsettled;
 
+  // Whether every thread the pass started has settled.
+  bool settled() const { return !unsettled || unsettled->load() <= 0; }
+
+  // No pass, asked for at `at`.
+  static PassStamp none(Clock::time_point at) { return PassStamp{0, at, nullptr}; }
   // Begins a pass on the calling thread, the loop's, stamped `at`.
   static PassStamp begin(Clock::time_point at);
   // The calling thread's stamp: on a loop's thread, the pass running; on a thread a launcher
   // started, the pass that started it; elsewhere none, and the moment of asking.
   static PassStamp current();
-  // Makes the calling thread, just started by a launcher, carry `stamp`.
-  static void carry(const PassStamp& stamp);
+
+  // For a launcher, on the loop's thread: the stamp that the thread about to start carries,
+  // counted among its pass's unsettled threads. A launch that fails is given back through
+  // settle_launch.
+  static PassStamp launching();
+  static void settle_launch(const PassStamp& stamp);
+  // On the new thread, first: makes it carry `stamp`, as a thread the stamp's pass started
+  // (or, with `launched` false, as a loop's thread going back to its own pass).
+  static void carry(const PassStamp& stamp, bool launched = true);
+  // The calling thread has placed what its pass places together (its first tone), or never
+  // will: it settles, once; later calls do nothing. Launchers call it as the work ends.
+  static void settle();
 };
 
 }  // namespace quillop

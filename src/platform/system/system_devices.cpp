@@ -10,16 +10,22 @@
 namespace quillop {
 
 void SystemThreads::start_detached(std::function<void()> work) {
-  const PassStamp stamp = PassStamp::current();
+  const PassStamp stamp = PassStamp::launching();
   try {
     std::thread([stamp, work = std::move(work)] {
       PassStamp::carry(stamp);
+      // However the work ends, the thread has settled with its pass.
+      struct Settle {
+        ~Settle() { PassStamp::settle(); }
+      } settle;
       work();
     }).detach();
   } catch (const std::system_error&) {
     // No thread to be had (a process or thread limit reached): the work is dropped.
+    PassStamp::settle_launch(stamp);
   } catch (const std::bad_alloc&) {
     // Nor the memory to hand the work over: dropped too.
+    PassStamp::settle_launch(stamp);
   }
 }
 
