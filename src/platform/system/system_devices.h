@@ -3,9 +3,9 @@
 
 #include <chrono>
 #include <optional>
-#include <random>
 
 #include "platform/api/devices.h"
+#include "platform/random/seeded_random.h"
 
 namespace quillop {
 
@@ -21,14 +21,10 @@ class SystemThreads final : public ThreadLauncher {
   static std::optional<std::chrono::steady_clock::time_point> started_at();
 };
 
-// A standard engine seeded from the system's entropy source on every run.
-class SystemRandom final : public RandomSource {
+// The shared engine seeded from the system's entropy source on every run.
+class SystemRandom final : public SeededRandom {
  public:
   SystemRandom();
-  int uniform_int(int lo, int hi) override;
-
- private:
-  std::mt19937_64 engine_;
 };
 
 }  // namespace quillop
