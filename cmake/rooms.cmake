@@ -11,7 +11,6 @@
 # as its include path, and the direction is no longer checked there.
 
 set(quillop_rooms_dir ${CMAKE_BINARY_DIR}/rooms)
-set(quillop_rooms_checked ON)
 
 # quillop_room(<library> [FOLDERS <folder>...] [HEADERS <header>...] SOURCES <source>...)
 # Folders and headers are paths under src/: what the room lets the targets that link it see.
@@ -19,17 +18,18 @@ function(quillop_room library)
   cmake_parse_arguments(PARSE_ARGV 1 room "" "" "FOLDERS;HEADERS;SOURCES")
   set(tree ${quillop_rooms_dir}/${library})
   foreach(path IN LISTS room_FOLDERS room_HEADERS)
+    set_property(GLOBAL APPEND PROPERTY quillop_room_paths "${path}=${library}")
+    if(tree STREQUAL "${PROJECT_SOURCE_DIR}/src")
+      continue()
+    endif()
     get_filename_component(parent ${tree}/${path} DIRECTORY)
     file(MAKE_DIRECTORY ${parent})
     file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${path} ${tree}/${path} RESULT failed SYMBOLIC)
     if(failed)
-      set(quillop_rooms_checked OFF PARENT_SCOPE)
       message(WARNING "Cannot link ${tree}/${path} (${failed}): the rooms' include directions "
                       "are not checked in this build")
       set(tree ${PROJECT_SOURCE_DIR}/src)
-      break()
     endif()
-    set_property(GLOBAL APPEND PROPERTY quillop_room_paths "${path}=${library}")
   endforeach()
   add_library(${library} STATIC ${room_SOURCES})
   target_include_directories(${library} PUBLIC ${tree})
