@@ -14,8 +14,9 @@
 #include <vector>
 
 #include "bench/headless.h"
-#include "platform/cairo/raster.h"
 #include "platform/cairo/renderer.h"
+#include "platform/raster/raster.h"
+#include "platform/raster/scaled_picture.h"
 
 namespace quillop::bench {
 namespace {
@@ -233,13 +234,13 @@ void FullRepaintScene(benchmark::State& state) {
 }
 BENCHMARK(FullRepaintScene)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Showing a 1920x1080 scene in a window of the same size through Renderer::draw_scaled, for
+// Showing a 1920x1080 scene in a window of the same size through draw_scaled, for
 // reading a window's cost per frame if it presents that way.
 void DrawScaledSameSize(benchmark::State& state) {
   Raster scene(kWidth, kHeight), window(kWidth, kHeight);
   for (auto _ : state) {
     const auto start = Clock::now();
-    Renderer::draw_scaled(scene.view(), window.view());
+    draw_scaled(scene.view(), window.view());
     state.SetIterationTime(seconds_since(start));
   }
 }

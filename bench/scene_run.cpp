@@ -30,9 +30,9 @@
 
 #include "bench/autopilot.h"
 #include "bench/timed_window.h"
+#include "main/window_parts.h"
 #include "platform/cairo/renderer.h"
 #include "platform/sdl/presenter.h"
-#include "platform/sdl/sdl_parts.h"
 #include "platform/sdl/sdl_tones.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/system/system_devices.h"
@@ -250,9 +250,7 @@ int main() {
   phase("fonts checked");
   std::unique_ptr<SdlWindow> window = SdlWindow::open(&problem);
   if (!window) return fail(problem);
-  if (!join_sdl_parts(
-          *window, [](Canvas& c) { return std::make_unique<Renderer>(c); }, &problem))
-    return fail(problem);
+  if (!join_window_parts(*window, &problem)) return fail(problem);
   phase("window open");
   bench::TimedWindow timed(*window, Hovra2Player::TICK_MS);
 

@@ -11,8 +11,8 @@
 #include <numbers>
 
 #include "platform/api/canvas.h"
-#include "platform/cairo/raster.h"
 #include "platform/cairo/renderer.h"
+#include "platform/raster/raster.h"
 
 namespace quillop::bench {
 namespace {

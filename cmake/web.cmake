@@ -1,7 +1,8 @@
 # The game as one page for a browser, built with Emscripten (Debian's emscripten package,
 # through the `web` preset). Included by the top-level CMakeLists.txt in place of everything
-# desktop: the game's own code unchanged, the web backend beneath it (src/platform/web), the
-# page (web/), and the unit tests that run outside a page, under Node.
+# desktop: beneath the game and the rooms free of any platform (cmake/rooms.cmake, the same
+# as the desktop's), the web backend (src/platform/web), the page (web/), and the unit tests
+# that run outside a page, under Node.
 #
 #   cmake --preset web && cmake --build --preset web    # or: bash scripts/build-web.sh
 #
@@ -13,49 +14,25 @@
 set(QUILLOP_WEB_DIST_DIR "${PROJECT_SOURCE_DIR}/dist" CACHE PATH
     "Where the page's folder and its zip go")
 
-if(QUILLOP_WERROR)
-  set(quillop_web_werror -Werror)
-endif()
-set(quillop_web_warnings -Wall -Wextra -Wpedantic ${quillop_web_werror})
-
-# The game: everything it decides, free of any platform, as on the desktop.
-file(GLOB quillop_web_game_sources CONFIGURE_DEPENDS
-     ${PROJECT_SOURCE_DIR}/src/shell/*.cpp
-     ${PROJECT_SOURCE_DIR}/src/playfield/*.cpp
-     ${PROJECT_SOURCE_DIR}/src/presentation/*.cpp)
-add_library(quillop_game STATIC
-  ${quillop_web_game_sources}
-  src/platform/api/canvas.cpp
-  src/platform/loop/timer_queue.cpp
-  src/platform/loop/pass_stamp.cpp
-)
-target_include_directories(quillop_game PUBLIC src)
-target_compile_options(quillop_game PRIVATE ${quillop_web_warnings})
-
-# What of the web backend runs outside a page too: key names, the tones' strands, the
-# desktop's tone samples, the controllers' presses and seats.
-add_library(quillop_web_logic STATIC
-  src/platform/web/web_keys.cpp
-  src/platform/keys/character_keysyms.cpp
-  src/platform/web/tone_strands.cpp
-  src/platform/audio/tone_mixer.cpp
-  src/platform/web/web_pads.cpp
-  src/platform/input/controller_seats.cpp
-)
-target_include_directories(quillop_web_logic PUBLIC src)
-target_compile_options(quillop_web_logic PRIVATE ${quillop_web_warnings})
-
-# The page's program: quillop.js, the WebAssembly inside it, loaded by web/index.html.
-add_executable(quillop
-  src/main/main_web.cpp
+# The web backend: the page's window, Canvas 2D, Web Audio and random numbers, and what of
+# it runs outside a page too (key names, the tones' strands, the controllers' presses).
+quillop_room(quillop_web FOLDERS platform/web SOURCES
   src/platform/web/web_window.cpp
   src/platform/web/web_renderer.cpp
   src/platform/web/web_sound.cpp
   src/platform/web/web_random.cpp
+  src/platform/web/web_keys.cpp
+  src/platform/web/tone_strands.cpp
+  src/platform/web/web_pads.cpp
 )
+target_link_libraries(quillop_web PUBLIC quillop_api quillop_loop quillop_random quillop_audio
+                                         quillop_input
+                                  PRIVATE quillop_keys quillop_render)
+
+# The page's program: quillop.js, the WebAssembly inside it, loaded by web/index.html.
+add_executable(quillop src/main/main_web.cpp)
 set_target_properties(quillop PROPERTIES SUFFIX ".js")
-target_compile_options(quillop PRIVATE ${quillop_web_warnings})
-target_link_libraries(quillop PRIVATE quillop_game quillop_web_logic)
+target_link_libraries(quillop PRIVATE quillop_game quillop_web)
 set(quillop_web_library ${PROJECT_SOURCE_DIR}/src/platform/web/web_page.js)
 set_property(TARGET quillop APPEND PROPERTY LINK_DEPENDS ${quillop_web_library})
 target_link_options(quillop PRIVATE
@@ -114,12 +91,11 @@ add_custom_command(
   VERBATIM)
 add_custom_target(quillop_web_dist ALL DEPENDS ${QUILLOP_WEB_DIST_DIR}/${quillop_web_name}.zip)
 
-# The unit tests that need no page, as WebAssembly under Node: the game on the headless
-# platform, the canvas model, the timer queue, the controllers' seats, and the web backend's
-# key names, strands and controllers.
-# Left out are the tests of the desktop's backends (renderer, text_layout, icon_art, sdl_*,
-# precise_waits, system_devices) and those that start threads, which a page has none of
-# (death_effects, for its one case on the real SystemThreads; tone_mixer).
+# The unit tests that need no page, as WebAssembly under Node: every test of tests/ whose
+# headers all come from rooms this build has (the game, the interfaces, what every backend
+# shares, the command line) and that starts no thread, which a page has none of; and the web
+# backend's own (tests/web). The others test the desktop's backends, or start threads
+# (tone_mixer).
 include(CTest)
 if(NOT BUILD_TESTING)
   return()
@@ -128,26 +104,22 @@ set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
+file(GLOB quillop_unit_tests CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*_test.cpp)
 file(GLOB quillop_web_own_tests CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/web/*_test.cpp)
-add_executable(quillop_web_tests
-  tests/support/virtual_platform.cpp
-  tests/birds_test.cpp
-  tests/canvas_test.cpp
-  tests/collisions_test.cpp
-  tests/options_test.cpp
-  tests/pipes_test.cpp
-  tests/property_test.cpp
-  tests/shell_test.cpp
-  tests/texts_test.cpp
-  tests/timer_queue_test.cpp
-  tests/controller_seats_test.cpp
-  src/main/options.cpp
-  ${quillop_web_own_tests}
-)
+set(quillop_web_test_sources)
+foreach(test IN LISTS quillop_unit_tests)
+  quillop_rooms_included(${test} rooms outside)
+  file(STRINGS ${test} threads REGEX "^#include <thread>")
+  if(NOT outside AND NOT threads)
+    list(APPEND quillop_web_test_sources ${test})
+  endif()
+endforeach()
+add_executable(quillop_web_tests tests/support/virtual_platform.cpp ${quillop_web_test_sources}
+                                 ${quillop_web_own_tests})
 target_include_directories(quillop_web_tests PRIVATE tests)
-target_compile_definitions(quillop_web_tests PRIVATE QUILLOP_VERSION="${PROJECT_VERSION}")
-target_compile_options(quillop_web_tests PRIVATE ${quillop_web_warnings})
-target_link_libraries(quillop_web_tests PRIVATE quillop_game quillop_web_logic gtest gtest_main)
+target_link_libraries(quillop_web_tests PRIVATE quillop_game quillop_loop quillop_keys
+                      quillop_audio quillop_input quillop_render quillop_random quillop_options quillop_web
+                      gtest gtest_main)
 target_link_options(quillop_web_tests PRIVATE "-sENVIRONMENT=node" "-sEXIT_RUNTIME=1"
                     "-sALLOW_MEMORY_GROWTH=1" "-sMALLOC=emmalloc")
 find_program(QUILLOP_NODE node REQUIRED)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/cairo/oval_images.h"
+#include "platform/raster/scaled_picture.h"
 #include "support/reference_drawing.h"
 
 namespace quillop {
@@ -290,39 +291,18 @@ TEST(RenderDamage, RepaintsTheOldAndNewPlaceAndNothingElse) {
   }
 }
 
-// Past the cap, one full repaint stands for the regions, whether the canvas recorded more
-// boxes than that or fewer boxes were cut into more regions: columns crossing a band each
-// come out as the pieces above and below it.
+// Past the cap, one full repaint stands for the regions (how the cap counts is in
+// damage_regions_test.cpp).
 TEST(RenderDamage, PastTheRegionCapRepaintsEverything) {
   constexpr int cap = int(Canvas::kMaxDamageRegions);
-  struct Case {
-    const char* what;
-    int columns;
-    bool band;
-    std::size_t regions;  // 0: the whole surface
-  };
-  const Case cases[] = {
-      {"boxes up to the cap", cap, false, std::size_t(cap)},
-      {"a box past the cap", cap + 1, false, 0},
-      {"pieces up to the cap", (cap - 1) / 2, true, std::size_t(cap - 1) / 2 * 2 + 1},
-      {"pieces past the cap", cap / 2 + 1, true, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const int w = 20 * (cap + 1), h = 300;
-    Scene scene(w, h);
-    scene.renderer.take_regions();
-    if (c.band) scene.canvas.create_rectangle({0, 100, double(w), 110}, palette::white);
-    // Columns far enough apart that no two are joined.
-    for (int i = 0; i < c.columns; ++i)
-      scene.canvas.create_rectangle({20.0 * i + 8, 0, 20.0 * i + 10, double(h)}, palette::green);
-    const std::vector<Box> regions = scene.renderer.take_regions();
-    if (c.regions == 0) {
-      EXPECT_EQ(regions, (std::vector<Box>{{0, 0, double(w), double(h)}}));
-    } else {
-      EXPECT_EQ(regions.size(), c.regions);
-    }
-  }
+  const int w = 20 * (cap + 1), h = 300;
+  Scene scene(w, h);
+  scene.renderer.take_regions();
+  // Columns far enough apart that no two are joined.
+  for (int i = 0; i <= cap; ++i)
+    scene.canvas.create_rectangle({20.0 * i + 8, 0, 20.0 * i + 10, double(h)}, palette::green);
+  EXPECT_EQ(scene.renderer.take_regions(), (std::vector<Box>{{0, 0, double(w), double(h)}}));
+
   // The surface itself keeps no more boxes than that, whether or not anyone takes them.
   Canvas canvas(400, 300, palette::skyblue);
   canvas.take_damage();
@@ -459,7 +439,7 @@ TEST(RenderScaled, FitsTheWindowWithAspectKeptAndBlackBars) {
     for (int y = 0; y < c.window_h; ++y) {
       for (int x = 0; x < c.window_w; ++x) window.view().at(x, y) = 0xFFFFFFFFu;
     }
-    Renderer::draw_scaled(scene.view(), window.view());
+    draw_scaled(scene.view(), window.view());
     const Box& p = c.picture;
     const double mid = (p.x1 + p.x2) / 2;
     for (int y = 0; y < c.window_h; ++y) {
@@ -501,7 +481,7 @@ TEST(RenderScaled, RedrawingTheScaledDamageGivesTheFullPicture) {
                                              Font{"Arial", 18, true}, palette::white);
     Raster scene(w, h), window(c.window_w, c.window_h), full(c.window_w, c.window_h);
     renderer.repaint(scene.view());
-    Renderer::draw_scaled(scene.view(), window.view());
+    draw_scaled(scene.view(), window.view());
 
     const double scale = std::min(double(c.window_w) / w, double(c.window_h) / h);
     for (int tick = 1; tick <= 8; ++tick) {
@@ -514,14 +494,14 @@ TEST(RenderScaled, RedrawingTheScaledDamageGivesTheFullPicture) {
       double reach = 0, drawn = 0;
       for (const Box& r : regions)
         reach += (r.width() * scale + 5) * (r.height() * scale + 5);  // a bilinear sample's reach
-      for (const Box& b : Renderer::draw_scaled(scene.view(), window.view(), regions)) {
+      for (const Box& b : draw_scaled(scene.view(), window.view(), regions)) {
         EXPECT_EQ(b, (Box{std::floor(b.x1), std::floor(b.y1), std::ceil(b.x2), std::ceil(b.y2)}));
         drawn += b.width() * b.height();
       }
       EXPECT_LE(drawn, reach);
       EXPECT_LT(drawn, 0.5 * c.window_w * c.window_h);
 
-      Renderer::draw_scaled(scene.view(), full.view());
+      draw_scaled(scene.view(), full.view());
       ASSERT_EQ(differing_pixels(window, full), 0);
     }
 
@@ -533,8 +513,8 @@ TEST(RenderScaled, RedrawingTheScaledDamageGivesTheFullPicture) {
         for (int x = int(r.x1); x < int(r.x2); ++x)
           scene.view().at(x, y) = (x + y) % 2 ? 0xFF000000u : 0xFFFFFFFFu;
       }
-      Renderer::draw_scaled(scene.view(), window.view(), {r});
-      Renderer::draw_scaled(scene.view(), full.view());
+      draw_scaled(scene.view(), window.view(), {r});
+      draw_scaled(scene.view(), full.view());
       ASSERT_EQ(differing_pixels(window, full), 0);
     }
   }

@@ -88,9 +88,8 @@ echo "installed in $installed; entry: $(entry DisplayName) $(entry DisplayVersio
   "$(($(entry EstimatedSize))) KiB, by $(entry Publisher)"
 
 echo "== the installed game, end to end"
-# The smoke group where the suite has one; else the title screen and a clean close.
-groups=(smoke)
-python3 e2e/run_e2e.py --list --windows | grep -qx smoke || groups=(intro close)
+# The title screen and a clean close: enough to show the installed copy starts and ends.
+groups=(intro close)
 python3 e2e/run_e2e.py --game "$installed/quillop.exe" --probe "$probe" --launcher wine \
   --ready-timeout 120 --workdir "$work/installed-e2e" "${groups[@]}"
 

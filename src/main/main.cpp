@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "main/options.h"
+#include "main/window_parts.h"
 #include "platform/cairo/renderer.h"
-#include "platform/sdl/sdl_parts.h"
 #include "platform/sdl/sdl_tones.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/system/os.h"
@@ -50,11 +50,10 @@ int main(int argc, char** argv) {
   std::string problem;
   if (!check_fonts(&problem)) return fail(problem);
   // The window, joined with the Cairo renderer for its canvas and with the best way of
-  // presenting and waiting the machine has.
+  // presenting and waiting the machine has (window_parts.cpp chooses).
   std::unique_ptr<SdlWindow> window = SdlWindow::open(options.windowed, &problem);
   if (!window) return fail(problem);
-  const auto cairo = [](Canvas& canvas) { return std::make_unique<Renderer>(canvas); };
-  if (!join_sdl_parts(*window, cairo, &problem)) return fail(problem);
+  if (!join_window_parts(*window, &problem)) return fail(problem);
 
   SystemThreads threads;
   SystemRandom random;

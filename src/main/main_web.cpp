@@ -1,6 +1,7 @@
-// QUILLOP in a browser page: joins the page's window, its Canvas 2D renderer (made when the
-// game shows its canvas) and its Web Audio tones with the game, shows the title and returns;
-// from then on the page's events drive the game, for as long as the page is open.
+// QUILLOP in a browser page: opens the page's window (which makes its own Canvas 2D renderer
+// when the game shows its canvas), joins it and the Web Audio tones with the game, shows the
+// title and returns; from then on the page's events drive the game, for as long as the page
+// is open.
 #include "platform/web/web_random.h"
 #include "platform/web/web_sound.h"
 #include "platform/web/web_window.h"

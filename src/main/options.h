@@ -7,13 +7,13 @@
 
 namespace quillop {
 
-// What the command line asks for. Plain C++ with no system calls, so that it reads the
-// same on every desktop the game builds for.
+// What the command line asks for.
 struct Options {
   enum class Action { play, help, version, bad_argument };
   Action action = Action::play;
   bool windowed = false;     // start in the resizable window rather than full-screen
-  bool verbose = false;      // say on stderr which video driver, presenter, wait and timer serve
+  bool verbose = false;      // say on stderr which video driver, presenter, wait, timer and
+                             // sound device serve
   std::string bad_argument;  // the first argument not understood, for bad_argument
 };
 

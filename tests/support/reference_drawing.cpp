@@ -4,7 +4,6 @@
 
 #include <cairo.h>
 
-#include <cmath>
 #include <numbers>
 
 namespace quillop::reference {
@@ -30,15 +29,11 @@ void source(cairo_t* cr, Color c) {
   cairo_set_source_rgb(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0);
 }
 
-bool finite(const Box& b) {
-  return std::isfinite(b.x1) && std::isfinite(b.y1) && std::isfinite(b.x2) && std::isfinite(b.y2);
-}
-
 }  // namespace
 
 void draw_shape(PixelView into, const Shape& shape) {
   const Box& b = shape.box;
-  if (shape.kind == ShapeKind::text || !finite(b) || b.empty()) return;
+  if (shape.kind == ShapeKind::text || !b.finite() || b.empty()) return;
   with_context(into, [&](cairo_t* cr) {
     if (shape.kind == ShapeKind::rectangle) {
       cairo_rectangle(cr, b.x1, b.y1, b.width(), b.height());

@@ -8,7 +8,7 @@
 // - Ovals and rectangles only: the whole path filled, then stroked 1 px wide in black.
 
 #include "platform/api/canvas.h"
-#include "platform/cairo/raster.h"
+#include "platform/raster/raster.h"
 
 namespace quillop::reference {
 

@@ -15,8 +15,8 @@
 #include <sstream>
 #include <string>
 
-#include "platform/cairo/raster.h"
 #include "platform/cairo/renderer.h"
+#include "platform/raster/raster.h"
 #include "support/virtual_platform.h"
 
 namespace {

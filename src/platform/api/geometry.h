@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 
 namespace quillop {
 
@@ -14,9 +15,17 @@ struct Box {
   double width() const { return x2 - x1; }
   double height() const { return y2 - y1; }
   bool empty() const { return x2 <= x1 || y2 <= y1; }
+  double area() const { return empty() ? 0.0 : width() * height(); }
+  // Whether every coordinate is a number and not infinite: a shape moved by a broken value
+  // has a box that is not.
+  bool finite() const {
+    return std::isfinite(x1) && std::isfinite(y1) && std::isfinite(x2) && std::isfinite(y2);
+  }
 
   Box grown(double by) const { return {x1 - by, y1 - by, x2 + by, y2 + by}; }
   Box moved(double dx, double dy) const { return {x1 + dx, y1 + dy, x2 + dx, y2 + dy}; }
+  // The whole pixels the box touches.
+  Box rounded_out() const { return {std::floor(x1), std::floor(y1), std::ceil(x2), std::ceil(y2)}; }
 
   // The smallest box holding both; an empty box adds nothing.
   Box united(const Box& o) const {

@@ -1,3 +1,5 @@
+// Linux's side of fonts.h: Pango finds its fonts through fontconfig, which puts the stand-in
+// Liberation Sans in Arial's place itself.
 #include <fontconfig/fontconfig.h>
 
 #include <cstring>
@@ -7,7 +9,6 @@
 #include "platform/cairo/fonts.h"
 #include "platform/cairo/renderer.h"
 
-// On Linux Pango finds its fonts through fontconfig.
 namespace quillop {
 
 void load_font_configuration() {

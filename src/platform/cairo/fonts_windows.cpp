@@ -1,3 +1,7 @@
+// Windows's side of fonts.h. Pango finds its fonts through the system's own font lookup,
+// which has Arial but does not substitute for a family it lacks: a text asked for in Arial
+// where there is none (a plain Wine prefix, whose fonts are lent from the host) would show
+// every letter as a box. So Arial is asked for as a list that ends in the system's sans-serif.
 #include <pango/pangocairo.h>
 
 #include <algorithm>
@@ -8,10 +12,6 @@
 #include "platform/cairo/fonts.h"
 #include "platform/cairo/renderer.h"
 
-// On Windows Pango finds its fonts through the system's own font lookup, which has Arial but
-// does not substitute for a family it lacks: a text asked for in Arial where there is none (a
-// plain Wine prefix, whose fonts are lent from the host) would show every letter as a box.
-// So Arial is asked for as a list that ends in the system's sans-serif.
 namespace quillop {
 namespace {
 

@@ -1,3 +1,5 @@
+// The game's icon drawn with Cairo on a 48 by 48 grid scaled to the size asked for, and its
+// pixels for a window. See icon_art.h.
 #include "platform/cairo/icon_art.h"
 
 #include <cairo.h>

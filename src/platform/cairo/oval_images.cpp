@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/cairo/drawable.h"
 #include "platform/cairo/plain_shapes.h"
 
 namespace quillop {
@@ -44,7 +43,7 @@ OvalImages::Placed OvalImages::find(const Box& box, Color fill) {
   // bits from one move to the next; to the 4096th of a pixel it stays the same oval.
   const double w = std::round(box.width() * 4096) / 4096;
   const double h = std::round(box.height() * 4096) / 4096;
-  if (!finite(box) || !(w > 0 && h > 0) || w > kLargest || h > kLargest) return {};
+  if (!box.finite() || !(w > 0 && h > 0) || w > kLargest || h > kLargest) return {};
   // The oval's corner, rounded to an eighth of a pixel: a whole pixel and the eighths past it.
   const double x8 = std::round(box.x1 * 8), y8 = std::round(box.y1 * 8);
   const double x = std::floor(x8 / 8), y = std::floor(y8 / 8);

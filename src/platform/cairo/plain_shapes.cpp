@@ -6,7 +6,7 @@
 
 #include <numbers>
 
-#include "platform/cairo/drawable.h"
+#include "platform/render/drawable.h"
 
 namespace quillop {
 

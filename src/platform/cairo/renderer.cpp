@@ -17,13 +17,13 @@
 
 #include <memory>
 
-#include "platform/cairo/damage_regions.h"
-#include "platform/cairo/drawable.h"
 #include "platform/cairo/oval_images.h"
 #include "platform/cairo/paint_target.h"
 #include "platform/cairo/plain_shapes.h"
 #include "platform/cairo/rectangle_cuts.h"
 #include "platform/cairo/text_layout.h"
+#include "platform/render/damage_regions.h"
+#include "platform/render/drawable.h"
 
 namespace quillop {
 
@@ -158,7 +158,7 @@ struct Renderer::Impl {
     fill_whole(p, regions, canvas.background());
     const std::vector<Shape>& shapes = canvas.shapes();
     for (const Shape& s : shapes) {
-      if (!finite(s.box) || !has_area(s)) continue;
+      if (!s.box.finite() || !has_area(s)) continue;
       touched.clear();
       for (const Box& r : regions) {
         if (s.extent.intersects(r)) touched.push_back(r);

@@ -1,12 +1,10 @@
-// Text layout with Pango at 96 dpi, the fonts looked up through fonts.h; layouts cached by
-// shape id, redone when words or font change.
+// Text layout with Pango at 96 dpi, the fonts looked up through fonts.h; layouts kept in the
+// renderers' shared cache, by shape id, redone in place when words or font change.
 #include "platform/cairo/text_layout.h"
 
 #include <pango/pangocairo.h>
 
-#include <map>
-#include <string>
-#include <utility>
+#include <memory>
 
 #include "platform/cairo/fonts.h"
 #include "platform/cairo/renderer.h"
@@ -17,8 +15,6 @@ namespace {
 
 // Texts are laid out for a screen of 96 dots per inch, so a point is 4/3 of a pixel.
 constexpr double kDpi = 96.0;
-// Anti-aliased glyph edges may reach a pixel or so past their ink rectangle.
-constexpr double kAntialiasMargin = 2.0;
 
 double px(int pango_units) {
   return static_cast<double>(pango_units) / PANGO_SCALE;
@@ -33,21 +29,25 @@ PangoFontDescription* describe(const Font& font) {
   return d;
 }
 
+struct Unref {
+  void operator()(PangoLayout* layout) const { g_object_unref(layout); }
+};
+
+// One text's Pango layout, and where the block's top-left corner lies in the layout's own
+// coordinates.
+struct PangoText {
+  std::unique_ptr<PangoLayout, Unref> layout;
+  double logical_x = 0, logical_y = 0;
+};
+
 }  // namespace
 
 struct TextLayouts::Impl {
-  struct Entry {
-    std::string text;
-    Font font;
-    PangoLayout* layout = nullptr;
-    TextBlock block;
-    // Where the block's top-left corner lies in the layout's own coordinates.
-    double logical_x = 0, logical_y = 0;
-  };
+  using Entry = LayoutCache<PangoText>::Entry;
 
   PangoFontMap* font_map = nullptr;
   PangoContext* context = nullptr;
-  std::map<ShapeId, Entry> entries;  // by id, so the oldest shape comes first
+  LayoutCache<PangoText> cache;
 
   Impl() {
     load_font_configuration();
@@ -62,63 +62,43 @@ struct TextLayouts::Impl {
   }
 
   ~Impl() {
-    for (auto& [id, e] : entries) g_object_unref(e.layout);
+    cache.forget_gone({});  // the layouts before the context they were made in
     g_object_unref(context);
     g_object_unref(font_map);
   }
 
   static void measure(Entry& e) {
+    PangoLayout* layout = e.layout.layout.get();
     PangoRectangle ink, logical;
-    pango_layout_get_extents(e.layout, &ink, &logical);
-    e.logical_x = px(logical.x);
-    e.logical_y = px(logical.y);
+    pango_layout_get_extents(layout, &ink, &logical);
+    e.layout.logical_x = px(logical.x);
+    e.layout.logical_y = px(logical.y);
     e.block.width = px(logical.width);
     e.block.height = px(logical.height);
-    const double ix = px(ink.x) - e.logical_x, iy = px(ink.y) - e.logical_y;
+    const double ix = px(ink.x) - e.layout.logical_x, iy = px(ink.y) - e.layout.logical_y;
     e.block.ink = {ix, iy, ix + px(ink.width), iy + px(ink.height)};
-    e.block.lines = pango_layout_get_line_count(e.layout);
-    e.block.unknown_glyphs = pango_layout_get_unknown_glyphs_count(e.layout);
+    e.block.lines = pango_layout_get_line_count(layout);
+    e.block.unknown_glyphs = pango_layout_get_unknown_glyphs_count(layout);
   }
 
-  // The layout for this shape's current words and font, shaped only when they changed.
+  // The layout for this shape's current words and font, shaped only when they changed, in
+  // place: a new layout only for a shape seen for the first time.
   Entry& entry(const Shape& s) {
-    auto it = entries.find(s.id);
-    if (it == entries.end()) {
-      if (entries.size() >= kMaxCached) {
-        g_object_unref(entries.begin()->second.layout);
-        entries.erase(entries.begin());
+    return cache.find(s, [this](Entry& e, LayoutCache<PangoText>::Changed changed) {
+      if (!e.layout.layout) {
+        e.layout.layout.reset(pango_layout_new(context));
+        pango_layout_set_alignment(e.layout.layout.get(), PANGO_ALIGN_LEFT);
       }
-      it = entries.emplace(s.id, Entry{}).first;
-      Entry& e = it->second;
-      e.layout = pango_layout_new(context);
-      pango_layout_set_alignment(e.layout, PANGO_ALIGN_LEFT);
-      e.text = s.text;
-      e.font = s.font;
-      set_font(e);
-      pango_layout_set_text(e.layout, e.text.c_str(), static_cast<int>(e.text.size()));
+      if (changed.font) {
+        PangoFontDescription* d = describe(e.font);
+        pango_layout_set_font_description(e.layout.layout.get(), d);
+        pango_font_description_free(d);
+      }
+      if (changed.text)
+        pango_layout_set_text(e.layout.layout.get(), e.text.c_str(),
+                              static_cast<int>(e.text.size()));
       measure(e);
-      return e;
-    }
-    Entry& e = it->second;
-    bool changed = false;
-    if (e.font != s.font) {
-      e.font = s.font;
-      set_font(e);
-      changed = true;
-    }
-    if (e.text != s.text) {
-      e.text = s.text;
-      pango_layout_set_text(e.layout, e.text.c_str(), static_cast<int>(e.text.size()));
-      changed = true;
-    }
-    if (changed) measure(e);
-    return e;
-  }
-
-  static void set_font(Entry& e) {
-    PangoFontDescription* d = describe(e.font);
-    pango_layout_set_font_description(e.layout, d);
-    pango_font_description_free(d);
+    });
   }
 };
 
@@ -130,35 +110,23 @@ TextBlock TextLayouts::block(const Shape& text) {
 }
 
 Box TextLayouts::extent(const Shape& text) {
-  const TextBlock& b = impl_->entry(text).block;
-  const double left = text.box.x1 - b.width / 2, top = text.box.y1 - b.height / 2;
-  const Box block{left, top, left + b.width, top + b.height};
-  return block.united(b.ink.moved(left, top)).grown(kAntialiasMargin);
+  return text_extent(text, impl_->entry(text).block);
 }
 
 void TextLayouts::draw(cairo_t* cr, const Shape& text) {
   const Impl::Entry& e = impl_->entry(text);
+  const Box corner = block_corner(text, e.block);
   cairo_set_source_rgb(cr, text.fill.r / 255.0, text.fill.g / 255.0, text.fill.b / 255.0);
-  cairo_move_to(cr, text.box.x1 - e.block.width / 2 - e.logical_x,
-                text.box.y1 - e.block.height / 2 - e.logical_y);
-  pango_cairo_show_layout(cr, e.layout);
+  cairo_move_to(cr, corner.x1 - e.layout.logical_x, corner.y1 - e.layout.logical_y);
+  pango_cairo_show_layout(cr, e.layout.layout.get());
 }
 
 void TextLayouts::forget_gone(const std::vector<Shape>& live) {
-  auto shape = live.begin();
-  for (auto it = impl_->entries.begin(); it != impl_->entries.end();) {
-    while (shape != live.end() && shape->id < it->first) ++shape;
-    if (shape != live.end() && shape->id == it->first) {
-      ++it;
-    } else {
-      g_object_unref(it->second.layout);
-      it = impl_->entries.erase(it);
-    }
-  }
+  impl_->cache.forget_gone(live);
 }
 
 std::size_t TextLayouts::cached() const {
-  return impl_->entries.size();
+  return impl_->cache.size();
 }
 
 }  // namespace quillop

@@ -1,29 +1,18 @@
-#pragma once
-
 // Texts laid out with Pango: their extents for the canvas's damage and their drawing, with
-// one layout kept per text shape.
+// one layout kept per text shape (platform/render/layout_cache.h).
+#pragma once
 
 #include <cstddef>
 #include <memory>
 #include <vector>
 
 #include "platform/api/canvas.h"
+#include "platform/render/layout_cache.h"
 
 // The drawing context is only ever passed through here, so its type is declared, not included.
 typedef struct _cairo cairo_t;
 
 namespace quillop {
-
-// How one text lays out, in pixels. The block is what its lines occupy (the font's line
-// heights times the widest line); ink is what the glyphs actually cover, relative to the
-// block's top-left corner.
-struct TextBlock {
-  double width = 0;
-  double height = 0;
-  Box ink;
-  int lines = 0;
-  int unknown_glyphs = 0;  // characters no font could show, drawn as boxes
-};
 
 // Lays out the canvas's texts with Pango at 96 dpi, keeping one laid-out text per shape so
 // that repainting an unchanged text does not shape it again. A shape whose words or font
@@ -48,7 +37,7 @@ class TextLayouts {
   std::size_t cached() const;
 
   // No more layouts than this are kept, live or not.
-  static constexpr std::size_t kMaxCached = 256;
+  static constexpr std::size_t kMaxCached = kMaxTextLayouts;
 
  private:
   struct Impl;

@@ -14,7 +14,7 @@ struct SDL_Rect;
 namespace quillop {
 
 class Canvas;
-class Renderer;
+class RasterRenderer;
 
 class Presenter {
  public:
@@ -23,7 +23,7 @@ class Presenter {
   // Repaints what `renderer` has damaged of `canvas` since the last frame, or all of it when
   // `stale` (the window was exposed, resized or switched), and puts on screen just the
   // window pixels that changed.
-  virtual void present(Renderer& renderer, const Canvas& canvas, bool stale) = 0;
+  virtual void present(RasterRenderer& renderer, const Canvas& canvas, bool stale) = 0;
   // What presents, for the start-up line: "SDL window framebuffer", ...
   virtual const char* name() const = 0;
 

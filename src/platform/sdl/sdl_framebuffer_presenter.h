@@ -7,6 +7,9 @@
 // on), SDL re-uploads the whole window each frame whatever the rectangles say.
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include "platform/sdl/presenter.h"
 #include "platform/sdl/surface_painter.h"
 
@@ -16,8 +19,11 @@ namespace quillop {
 
 class SdlFramebufferPresenter final : public Presenter {
  public:
+  // Null, with one line for the player in `problem`, where nothing can be drawn on the
+  // window.
+  static std::unique_ptr<SdlFramebufferPresenter> open(SDL_Window* window, std::string* problem);
   explicit SdlFramebufferPresenter(SDL_Window* window) : window_(window) {}
-  void present(Renderer& renderer, const Canvas& canvas, bool stale) override;
+  void present(RasterRenderer& renderer, const Canvas& canvas, bool stale) override;
   const char* name() const override { return "SDL window framebuffer"; }
 
  private:

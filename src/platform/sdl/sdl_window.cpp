@@ -8,7 +8,8 @@
 #include <utility>
 
 #include "platform/api/canvas.h"
-#include "platform/cairo/renderer.h"
+#include "platform/keys/fullscreen_key.h"
+#include "platform/raster/raster_renderer.h"
 #include "platform/sdl/presenter.h"
 #include "platform/sdl/sdl_controllers.h"
 #include "platform/sdl/sdl_event_loop.h"
@@ -36,7 +37,9 @@ struct SdlWindow::Impl {
   std::unique_ptr<Presenter> presenter;
   RendererFactory renderers;
   Canvas* canvas = nullptr;
-  std::unique_ptr<Renderer> renderer;
+  std::unique_ptr<RasterRenderer> renderer;
+  std::vector<std::uint32_t> icon;  // size by size pixels, or none
+  int icon_size = 0;
   std::function<void(const KeyEvent&)> on_key;
   bool stale = false;  // the whole window needs the scene again
 
@@ -53,10 +56,9 @@ struct SdlWindow::Impl {
         // Held keys repeat, and every repeat is a press of its own.
         SDL_Keycode key = event.key.keysym.sym;
         if (key == SDLK_UNKNOWN) key = SDL_SCANCODE_TO_KEYCODE(event.key.keysym.scancode);
-        // F11 switches full-screen on and off, once a press however long it is held; for the
-        // game it is a key like any other.
-        if (key == SDLK_F11 && !event.key.repeat) fullscreen.toggle();
-        press(keysym_name(key, event.key.keysym.mod));
+        std::string keysym = keysym_name(key, event.key.keysym.mod);
+        if (switches_fullscreen(keysym, event.key.repeat != 0)) fullscreen.toggle();
+        press(std::move(keysym));
         break;
       }
       case SDL_CONTROLLERDEVICEADDED:
@@ -105,7 +107,7 @@ struct SdlWindow::Impl {
       return false;
     }
     fullscreen.set_window(window);
-    set_window_icon(window);
+    if (icon_size > 0) set_window_icon(window, icon.data(), icon_size);
     // Keys are keys here, not text: no input method should take them.
     SDL_StopTextInput();
     return true;
@@ -161,6 +163,13 @@ void SdlWindow::use(std::unique_ptr<Presenter> presenter, RendererFactory render
 
 void SdlWindow::use(std::unique_ptr<EventWait> wait) {
   impl_->loop.set_wait(std::move(wait));
+}
+
+void SdlWindow::set_icon(std::vector<std::uint32_t> pixels, int size) {
+  if (pixels.size() != std::size_t(size) * std::size_t(size)) return;
+  impl_->icon = std::move(pixels);
+  impl_->icon_size = size;
+  set_window_icon(impl_->window, impl_->icon.data(), size);
 }
 
 bool SdlWindow::recreate(std::string* problem) {

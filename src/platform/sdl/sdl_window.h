@@ -2,8 +2,8 @@
 //
 // Binds: SDL2 video (one window, its full-screen mode, keyboard and game controller
 // events). The parts it is joined with come from the program's entry: a Presenter (how
-// frames reach the screen), an EventWait (how the loop sleeps) and a renderer for the
-// canvas the game shows.
+// frames reach the screen), an EventWait (how the loop sleeps), a RasterRenderer for the
+// canvas the game shows, and the icon's pixels.
 // Supported:
 //  - full-screen on the screen the window starts on, borderless at the screen's size until
 //    the first frame is out; a resizable window of 3/4 the screen out of it (Escape), F11
@@ -15,9 +15,11 @@
 // Not supported: several windows or screens, mouse input, text input (keys are keys).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/api/window.h"
 
@@ -28,13 +30,13 @@ namespace quillop {
 
 class EventWait;
 class Presenter;
-class Renderer;
+class RasterRenderer;
 class SdlControllers;
 
 class SdlWindow final : public Window {
  public:
   // Makes the renderer for the canvas the game shows.
-  using RendererFactory = std::function<std::unique_ptr<Renderer>(Canvas&)>;
+  using RendererFactory = std::function<std::unique_ptr<RasterRenderer>(Canvas&)>;
 
   // Starts SDL video and creates the window (not yet shown). `windowed_start`: the player
   // asked for a window rather than full-screen. On failure returns nullptr with one line for
@@ -47,6 +49,9 @@ class SdlWindow final : public Window {
   // Joins the window with the parts that draw it and wait for it.
   void use(std::unique_ptr<Presenter> presenter, RendererFactory renderers);
   void use(std::unique_ptr<EventWait> wait);
+  // Gives the window its icon: `size` by `size` pixels 0xAARRGGBB, row by row, straight
+  // (not premultiplied) alpha. Kept, for a window made again.
+  void set_icon(std::vector<std::uint32_t> pixels, int size);
   // Destroys and makes again the still hidden window, as a hint just set asks (another X
   // visual, say); false with a line in `problem` if it cannot.
   bool recreate(std::string* problem);

@@ -9,7 +9,8 @@
 #include <cmath>
 
 #include "platform/api/canvas.h"
-#include "platform/cairo/renderer.h"
+#include "platform/raster/raster_renderer.h"
+#include "platform/raster/scaled_picture.h"
 
 namespace quillop {
 namespace {
@@ -80,7 +81,7 @@ void SurfacePainter::forget() {
   painted_ = {};
 }
 
-std::vector<SDL_Rect> SurfacePainter::paint(SDL_Surface* surface, Renderer& renderer,
+std::vector<SDL_Rect> SurfacePainter::paint(SDL_Surface* surface, RasterRenderer& renderer,
                                             const Canvas& canvas, bool stale) {
   stale_ = stale || surface != painted_.surface || surface->pixels != painted_.pixels ||
            surface->w != painted_.w || surface->h != painted_.h;
@@ -97,7 +98,7 @@ std::vector<SDL_Rect> SurfacePainter::paint(SDL_Surface* surface, Renderer& rend
   return rects;
 }
 
-std::vector<Box> SurfacePainter::paint_direct(SDL_Surface* surface, Renderer& renderer) {
+std::vector<Box> SurfacePainter::paint_direct(SDL_Surface* surface, RasterRenderer& renderer) {
   // The damage goes into the surface, so images kept for scaling would fall out of date.
   drop_images();
   const Locked pixels(surface);
@@ -108,7 +109,7 @@ std::vector<Box> SurfacePainter::paint_direct(SDL_Surface* surface, Renderer& re
   return {whole(view.width, view.height)};
 }
 
-std::vector<Box> SurfacePainter::paint_from_scene(SDL_Surface* surface, Renderer& renderer,
+std::vector<Box> SurfacePainter::paint_from_scene(SDL_Surface* surface, RasterRenderer& renderer,
                                                   const Canvas& canvas) {
   std::vector<Box> regions;
   if (!scene_) {
@@ -147,8 +148,8 @@ std::vector<Box> SurfacePainter::paint_from_scene(SDL_Surface* surface, Renderer
 // The scene's changed regions scaled into the surface; all of it when the surface is stale.
 std::vector<Box> SurfacePainter::scale(PixelView from, PixelView to,
                                        const std::vector<Box>& regions) const {
-  if (!stale_) return Renderer::draw_scaled(from, to, regions);
-  Renderer::draw_scaled(from, to);
+  if (!stale_) return draw_scaled(from, to, regions);
+  draw_scaled(from, to);
   return {whole(to.width, to.height)};
 }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/api/geometry.h"
-#include "platform/cairo/raster.h"
+#include "platform/raster/raster.h"
 
 struct SDL_Rect;
 struct SDL_Surface;
@@ -15,7 +15,7 @@ struct SDL_Surface;
 namespace quillop {
 
 class Canvas;
-class Renderer;
+class RasterRenderer;
 
 class SurfacePainter {
  public:
@@ -30,15 +30,16 @@ class SurfacePainter {
   // its own, and what changed there is scaled (or converted) into the surface. All of it is
   // repainted when `stale`, or when the surface is not the one painted last (SDL re-makes
   // it on a resize, and a new one holds nothing of the last frame).
-  std::vector<SDL_Rect> paint(SDL_Surface* surface, Renderer& renderer, const Canvas& canvas,
+  std::vector<SDL_Rect> paint(SDL_Surface* surface, RasterRenderer& renderer, const Canvas& canvas,
                               bool stale);
   // Forgets the images kept for scaling and what the surface held: for a presenter that has
   // drawn the window some other way in between.
   void forget();
 
  private:
-  std::vector<Box> paint_direct(SDL_Surface* surface, Renderer& renderer);
-  std::vector<Box> paint_from_scene(SDL_Surface* surface, Renderer& renderer, const Canvas& canvas);
+  std::vector<Box> paint_direct(SDL_Surface* surface, RasterRenderer& renderer);
+  std::vector<Box> paint_from_scene(SDL_Surface* surface, RasterRenderer& renderer,
+                                    const Canvas& canvas);
   std::vector<Box> scale(PixelView from, PixelView to, const std::vector<Box>& regions) const;
   void drop_images();
 

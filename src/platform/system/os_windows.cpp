@@ -1,3 +1,7 @@
+// Windows's side of os.h: precise sleeps on the high-resolution waitable timer (the system
+// timer's period raised to 1 ms where there is none), SDL's own video driver, DPI awareness
+// per monitor, and answers and start-up problems on the console where anyone reads it, else
+// in a message box.
 #include "platform/system/os.h"
 
 #define WIN32_LEAN_AND_MEAN

@@ -1,7 +1,11 @@
-// Detached std::threads and a seeded std::mt19937_64. See system_devices.h.
+// Detached std::threads, and random numbers seeded from std::random_device. See
+// system_devices.h.
 #include "platform/system/system_devices.h"
 
+#include <array>
+#include <cstdint>
 #include <new>
+#include <random>
 #include <system_error>
 #include <thread>
 
@@ -29,14 +33,11 @@ void SystemThreads::start_detached(std::function<void()> work) {
   }
 }
 
-SystemRandom::SystemRandom() {
+static std::array<std::uint32_t, 4> system_entropy() {
   std::random_device entropy;
-  std::seed_seq seed{entropy(), entropy(), entropy(), entropy()};
-  engine_.seed(seed);
+  return {entropy(), entropy(), entropy(), entropy()};
 }
 
-int SystemRandom::uniform_int(int lo, int hi) {
-  return std::uniform_int_distribution<int>(lo, hi)(engine_);
-}
+SystemRandom::SystemRandom() : SeededRandom(system_entropy()) {}
 
 }  // namespace quillop

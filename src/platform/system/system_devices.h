@@ -1,9 +1,8 @@
 // Threads and random numbers from the C++ standard library, the same on every desktop.
 #pragma once
 
-#include <random>
-
 #include "platform/api/devices.h"
+#include "platform/random/seeded_random.h"
 
 namespace quillop {
 
@@ -18,14 +17,10 @@ class SystemThreads final : public ThreadLauncher {
   void start_detached(std::function<void()> work) override;
 };
 
-// A standard engine seeded from the system's entropy source on every run.
-class SystemRandom final : public RandomSource {
+// The shared engine seeded from the system's entropy source on every run.
+class SystemRandom final : public SeededRandom {
  public:
   SystemRandom();
-  int uniform_int(int lo, int hi) override;
-
- private:
-  std::mt19937_64 engine_;
 };
 
 }  // namespace quillop

@@ -1,5 +1,5 @@
-// Random numbers: a 64-bit Mersenne Twister seeded from eight words of the browser's
-// entropy. See web_random.h.
+// Random numbers: the shared engine seeded from eight words of the browser's entropy. See
+// web_random.h.
 #include "platform/web/web_random.h"
 
 #include <array>
@@ -8,16 +8,16 @@
 #include "platform/web/web_page.h"
 
 namespace quillop {
+namespace {
 
-WebRandom::WebRandom() {
+std::array<std::uint32_t, 8> browser_entropy() {
   std::array<std::uint32_t, 8> words{};
   for (std::uint32_t& w : words) w = quillop_random_word();
-  std::seed_seq seed(words.begin(), words.end());
-  engine_.seed(seed);
+  return words;
 }
 
-int WebRandom::uniform_int(int lo, int hi) {
-  return std::uniform_int_distribution<int>(lo, hi)(engine_);
-}
+}  // namespace
+
+WebRandom::WebRandom() : SeededRandom(browser_entropy()) {}
 
 }  // namespace quillop

@@ -2,26 +2,17 @@
 //
 // Binds: the browser's crypto.getRandomValues, through web_page.js, for the seed.
 //
-// Does: a standard engine seeded from 256 bits of the browser's entropy, so that every run
-// (every load of the page) draws a different sequence; numbers spread evenly over the
-// range asked for.
-//
-// Supported: any range lo..hi with lo <= hi. Not supported: cryptographic use.
+// Does: the shared engine (platform/random) seeded from 256 bits of the browser's entropy,
+// so that every run (every load of the page) draws a different sequence.
 #pragma once
 
-#include <random>
-
-#include "platform/api/devices.h"
+#include "platform/random/seeded_random.h"
 
 namespace quillop {
 
-class WebRandom final : public RandomSource {
+class WebRandom final : public SeededRandom {
  public:
   WebRandom();
-  int uniform_int(int lo, int hi) override;
-
- private:
-  std::mt19937_64 engine_;
 };
 
 }  // namespace quillop

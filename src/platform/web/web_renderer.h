@@ -2,23 +2,22 @@
 //
 // Binds: the drawing functions of web_page.js (web_page.h).
 //
-// Does: repaints only the regions the canvas has damaged (Canvas::take_damage), each rounded
-// out to whole device pixels and all of them one clip: sky blue beneath, then every shape
-// that reaches into them, in drawing order. Ovals and rectangles are filled and outlined
-// 1 pixel wide in black; texts are set in "Arial" (or its metric-compatible stand-in) at
-// their point size at 96 dpi, several lines left-aligned in a block centred on the anchor,
-// as the desktop's Pango layout does. It tells the canvas how large texts really are, so
-// that their damage covers what they paint.
+// Does: repaints only the regions the canvas has damaged (Canvas::take_damage), merged as on
+// the desktop (platform/render), each rounded out to whole device pixels and all of them one
+// clip: sky blue beneath, then every shape that reaches into them, in drawing order. Ovals
+// and rectangles are filled and outlined 1 pixel wide in black; texts are set in "Arial" (or
+// its metric-compatible stand-in) at their point size at 96 dpi, several lines left-aligned
+// in a block centred on the anchor, as the desktop's Pango layout does. It tells the canvas
+// how large texts really are, so that their damage covers what they paint.
 //
 // Supported: any scale from scene pixels to device pixels (the page's size, the device
 // pixel ratio), set again whenever either changes; a text's layout kept while its words and
-// font stay. Not supported: colour fringes on texts (the browser's grey anti-aliasing is
-// what the desktop uses too), fonts the browser does not have (it picks its stand-in).
+// font stay, in the cache the desktop's renderer keeps its own in. Not supported: colour
+// fringes on texts (the browser's grey anti-aliasing is what the desktop uses too), fonts the
+// browser does not have (it picks its stand-in).
 #pragma once
 
-#include <map>
 #include <memory>
-#include <vector>
 
 #include "platform/api/canvas.h"
 
@@ -37,19 +36,11 @@ class WebRenderer {
   // Repaints what the canvas has damaged since the last call; how many regions it painted.
   int repaint();
 
-  // No more text layouts than this are kept, live or not.
-  static constexpr std::size_t kMaxLayouts = 256;
-
  private:
   struct Layouts;
   Canvas& canvas_;
   std::shared_ptr<Layouts> layouts_;  // shared with the canvas's text measurer
   double sx_ = 1, sy_ = 1;
 };
-
-// The regions to repaint for the canvas's damage: whole scene pixels on the surface,
-// overlapping ones joined where that adds few pixels, the whole surface where most of it
-// is damaged anyway.
-std::vector<Box> web_repaint_regions(const std::vector<Box>& damage, int width, int height);
 
 }  // namespace quillop

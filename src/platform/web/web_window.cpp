@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/keys/fullscreen_key.h"
 #include "platform/web/web_page.h"
 
 namespace quillop {
@@ -75,8 +76,7 @@ void WebWindow::key(const BrowserKey& browser_key, bool repeat) {
   if (on_action_) on_action_();
   const std::string keysym = browser_keysym_name(browser_key);
   if (fullscreen_wanted_) quillop_page_set_fullscreen(1);
-  // F11 switches full-screen once a press, whatever the game makes of the key.
-  if (keysym == "F11" && !repeat) set_fullscreen(!quillop_page_fullscreen());
+  if (switches_fullscreen(keysym, repeat)) set_fullscreen(!quillop_page_fullscreen());
   if (on_key_) on_key_(KeyEvent{keysym});
   in_action_ = false;
   settle();

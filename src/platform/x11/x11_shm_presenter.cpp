@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/api/canvas.h"
-#include "platform/cairo/renderer.h"
+#include "platform/raster/raster_renderer.h"
 
 namespace quillop {
 
@@ -21,7 +21,7 @@ const char* X11ShmPresenter::name() const {
   return shm_ ? "X11 shared memory" : "SDL window framebuffer (X11 shared memory failed)";
 }
 
-void X11ShmPresenter::present(Renderer& renderer, const Canvas& canvas, bool stale) {
+void X11ShmPresenter::present(RasterRenderer& renderer, const Canvas& canvas, bool stale) {
   if (!shm_) return fallback_.present(renderer, canvas, stale);
   if (present_packed(renderer, canvas, stale)) return;
   SDL_Surface* surface = shm_->surface();
@@ -37,7 +37,7 @@ void X11ShmPresenter::present(Renderer& renderer, const Canvas& canvas, bool sta
 
 // Each region painted into shared memory of its own and sent from there, so that neither
 // the game nor the X server walks the window's far-apart rows twice a frame.
-bool X11ShmPresenter::present_packed(Renderer& renderer, const Canvas& canvas, bool stale) {
+bool X11ShmPresenter::present_packed(RasterRenderer& renderer, const Canvas& canvas, bool stale) {
   int w = 0, h = 0;
   SDL_GetWindowSize(window_, &w, &h);
   if (w != canvas.width() || h != canvas.height()) return false;

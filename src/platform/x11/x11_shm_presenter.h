@@ -9,7 +9,8 @@
 //    shared image of the window's size, and the changed rectangles sent from it;
 //  - falls back to SDL's own framebuffer for good if memory can no longer be shared.
 // Needs: an X server with MIT-SHM on the same machine, and a window whose pixels are 32-bit
-// 0x??RRGGBB (platform/x11/x11_parts.cpp picks such a visual where the screen's own is not).
+// 0x??RRGGBB (use_paintable_visual in x11_visual.h picks such a visual where the screen's own
+// is not).
 #pragma once
 
 #include <memory>
@@ -28,7 +29,7 @@ class X11ShmPresenter final : public Presenter {
   // Null where the window's pixels cannot be shared with its X server.
   static std::unique_ptr<X11ShmPresenter> open(SDL_Window* window);
 
-  void present(Renderer& renderer, const Canvas& canvas, bool stale) override;
+  void present(RasterRenderer& renderer, const Canvas& canvas, bool stale) override;
   const char* name() const override;
 
  private:
@@ -36,7 +37,7 @@ class X11ShmPresenter final : public Presenter {
       : window_(window), shm_(std::move(shm)), fallback_(window) {}
   // Full-screen: false (nothing sent) where the window does not show the scene pixel for
   // pixel, or the regions do not fit in the shared memory.
-  bool present_packed(Renderer& renderer, const Canvas& canvas, bool stale);
+  bool present_packed(RasterRenderer& renderer, const Canvas& canvas, bool stale);
 
   SDL_Window* window_;
   std::unique_ptr<X11SharedMemory> shm_;  // null once memory could no longer be shared

@@ -1,9 +1,9 @@
-// Damage merging: the canvas records every change as a box; the renderer repaints regions.
-// Each region has a fixed cost (walking the shapes, one more request to the X server), and
-// every undamaged pixel it covers costs its row's memory traffic twice, here and in the X
-// server. So boxes are joined only where their union adds few undamaged pixels, and where
-// joining would add many (a full-height pipe passing under a wide text) the later box keeps
-// only its parts outside the earlier region.
+// Damage merging: the canvas records every change as a box; a renderer repaints regions.
+// Each region has a fixed cost (walking the shapes, one more request to the X server, one
+// more rectangle in the page's clip), and every undamaged pixel it covers costs its row's
+// memory traffic twice, in the renderer and in the X server. So boxes are joined only where their
+// union adds few undamaged pixels, and where joining would add many (a full-height pipe passing
+// under a wide text) the later box keeps only its parts outside the earlier region.
 //
 // - Regions are whole pixels, on the surface, and never overlap: a region can be painted
 //   into pixels of its own and each pixel is painted once a frame.
@@ -11,13 +11,11 @@
 //   covered.
 // - Past Canvas::kMaxDamageRegions regions, or 60 % of the surface, the answer is the whole
 //   surface. Joining is quadratic in the regions, which that cap keeps small.
-#include "platform/cairo/damage_regions.h"
+#include "platform/render/damage_regions.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "platform/api/canvas.h"
-#include "platform/cairo/drawable.h"
 
 namespace quillop {
 
@@ -30,18 +28,10 @@ constexpr double kRegionOverheadPixels = 1024;
 // Past this share of the surface, one full repaint is cheaper.
 constexpr double kFullRepaintShare = 0.6;
 
-double area(const Box& b) {
-  return b.empty() ? 0.0 : b.width() * b.height();
-}
-
-Box rounded_out(const Box& b) {
-  return {std::floor(b.x1), std::floor(b.y1), std::ceil(b.x2), std::ceil(b.y2)};
-}
-
 // Whether repainting a and b as one box costs no more than repainting them apart.
 bool worth_uniting(const Box& a, const Box& b) {
-  const double covered = area(a) + area(b) - area(a.intersected(b));
-  return area(a.united(b)) - covered <= kRegionOverheadPixels;
+  const double covered = a.area() + b.area() - a.intersected(b).area();
+  return a.united(b).area() - covered <= kRegionOverheadPixels;
 }
 
 // The parts of b outside o: up to four boxes, the bands above and below o and the pieces
@@ -64,8 +54,9 @@ std::vector<Box> merge_damage(const std::vector<Box>& damage, int width, int hei
   const Box surface{0, 0, double(width), double(height)};
   std::vector<Box> regions, pieces, next;
   for (const Box& d : damage) {
-    Box b = rounded_out(d).intersected(surface);
-    if (!finite(b) || b.empty()) continue;
+    if (!d.finite()) continue;
+    Box b = d.rounded_out().intersected(surface);
+    if (b.empty()) continue;
     for (bool grew = true; grew;) {
       grew = false;
       for (std::size_t i = 0; i < regions.size(); ++i) {
@@ -88,8 +79,8 @@ std::vector<Box> merge_damage(const std::vector<Box>& damage, int width, int hei
     if (regions.size() > Canvas::kMaxDamageRegions) return {surface};
   }
   double total = 0;
-  for (const Box& r : regions) total += area(r);
-  if (total >= kFullRepaintShare * area(surface)) return {surface};
+  for (const Box& r : regions) total += r.area();
+  if (total >= kFullRepaintShare * surface.area()) return {surface};
   return regions;
 }
 

@@ -1,15 +1,15 @@
-// The scene shown in a window of another size. Drawn with pixman, Cairo's own rasteriser,
-// straight rather than through a Cairo pattern: Cairo re-centres a scaling transform on each
-// drawing's extent, so a part drawn alone could round differently from the same part of the
-// whole picture, while one fixed transform gives every window pixel the same colour whatever
-// is drawn with it.
+// The scene shown in a window of another size (scaled_picture.h). Drawn with pixman, Cairo's
+// own rasteriser, straight rather than through a Cairo pattern: Cairo re-centres a scaling
+// transform on each drawing's extent, so a part drawn alone could round differently from the
+// same part of the whole picture, while one fixed transform gives every window pixel the
+// same colour whatever is drawn with it.
+#include "platform/raster/scaled_picture.h"
+
 #include <pixman.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-
-#include "platform/cairo/renderer.h"
 
 namespace quillop {
 
@@ -90,7 +90,7 @@ std::pair<int, int> reach(double a, double b, int origin, double scale, int size
 
 }  // namespace
 
-void Renderer::draw_scaled(PixelView scene, PixelView window) {
+void draw_scaled(PixelView scene, PixelView window) {
   if (!usable(window)) return;
   pixman_image_t* to = image_of(window);
   if (!to) return;
@@ -113,8 +113,7 @@ void Renderer::draw_scaled(PixelView scene, PixelView window) {
   pixman_image_unref(to);
 }
 
-std::vector<Box> Renderer::draw_scaled(PixelView scene, PixelView window,
-                                       const std::vector<Box>& regions) {
+std::vector<Box> draw_scaled(PixelView scene, PixelView window, const std::vector<Box>& regions) {
   std::vector<Box> drawn;
   if (!usable(window) || !usable(scene) || regions.empty()) return drawn;
   const Placement p = place(scene, window);

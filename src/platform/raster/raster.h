@@ -1,7 +1,7 @@
+// Pixels as a renderer paints them on the CPU: a view of someone else's (a window's, shared
+// memory's), and an image that owns its own (for tests, benchmarks and a window's scaled
+// scene). Free of any drawing library.
 #pragma once
-
-// Pixels as the renderer paints them: a view of someone else's, and an image that owns its
-// own (for tests, benchmarks and a window's scaled scene).
 
 #include <cstdint>
 #include <vector>

@@ -1,6 +1,6 @@
+// The regions a repaint covers, made from the canvas's damage: the same for every renderer,
+// the desktop's and the page's. Free of any drawing library.
 #pragma once
-
-// The regions a repaint covers, made from the canvas's damage.
 
 #include <vector>
 

@@ -1,0 +1,112 @@
+# The source tree's rooms, one static library each, and the rooms that are free of any
+# platform library, which the desktop's build and the page's share. Included by the top-level
+# CMakeLists.txt before either build's own rooms.
+#
+# A room's headers are seen only by the targets that link it: each room has an include tree of
+# its own in the build folder (rooms/<library>/), holding links to just its folders (or single
+# headers) under their names in src/, and that tree is the only include path it gives. So a
+# file that includes a header of a room its library does not link fails to build ("No such
+# file or directory"), instead of being found in a review. Where the file system cannot link
+# (a Windows folder without the right to make symbolic links), every room falls back to src/
+# as its include path, and the direction is no longer checked there.
+
+set(quillop_rooms_dir ${CMAKE_BINARY_DIR}/rooms)
+
+# quillop_room(<library> [FOLDERS <folder>...] [HEADERS <header>...] SOURCES <source>...)
+# Folders and headers are paths under src/: what the room lets the targets that link it see.
+function(quillop_room library)
+  cmake_parse_arguments(PARSE_ARGV 1 room "" "" "FOLDERS;HEADERS;SOURCES")
+  set(tree ${quillop_rooms_dir}/${library})
+  foreach(path IN LISTS room_FOLDERS room_HEADERS)
+    set_property(GLOBAL APPEND PROPERTY quillop_room_paths "${path}=${library}")
+    if(tree STREQUAL "${PROJECT_SOURCE_DIR}/src")
+      continue()
+    endif()
+    get_filename_component(parent ${tree}/${path} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${path} ${tree}/${path} RESULT failed SYMBOLIC)
+    if(failed)
+      message(WARNING "Cannot link ${tree}/${path} (${failed}): the rooms' include directions "
+                      "are not checked in this build")
+      set(tree ${PROJECT_SOURCE_DIR}/src)
+    endif()
+  endforeach()
+  add_library(${library} STATIC ${room_SOURCES})
+  target_include_directories(${library} PUBLIC ${tree})
+endfunction()
+
+# The rooms whose headers `source` includes (folders and headers under src/, through the
+# rooms of this build), in `rooms`; in `outside`, the includes that no room of this build
+# holds. A test's include of its support (tests/support/) counts with what that includes.
+# Includes in angle brackets count as neither.
+function(quillop_rooms_included source rooms outside)
+  get_property(paths GLOBAL PROPERTY quillop_room_paths)
+  file(STRINGS ${source} lines REGEX "^#include \"")
+  set(found)
+  set(missing)
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" header "${line}")
+    if(header MATCHES "^support/" AND EXISTS ${PROJECT_SOURCE_DIR}/tests/${header})
+      quillop_rooms_included(${PROJECT_SOURCE_DIR}/tests/${header} support_rooms support_outside)
+      list(APPEND found ${support_rooms})
+      list(APPEND missing ${support_outside})
+      continue()
+    endif()
+    set(room)
+    foreach(entry IN LISTS paths)
+      string(REPLACE "=" ";" entry "${entry}")
+      list(GET entry 0 path)
+      list(GET entry 1 library)
+      string(LENGTH "${path}/" length)
+      string(SUBSTRING "${header}" 0 ${length} start)
+      if(header STREQUAL path OR start STREQUAL "${path}/")
+        set(room ${library})
+      endif()
+    endforeach()
+    if(room)
+      list(APPEND found ${room})
+    else()
+      list(APPEND missing ${header})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES found)
+  set(${rooms} ${found} PARENT_SCOPE)
+  set(${outside} ${missing} PARENT_SCOPE)
+endfunction()
+
+# The interfaces the game sees: its window, drawing surface and devices.
+quillop_room(quillop_api FOLDERS platform/api SOURCES src/platform/api/canvas.cpp)
+
+# The game itself: everything it decides, free of any platform.
+quillop_room(quillop_game FOLDERS shell SOURCES
+  src/shell/hovra2_player.cpp
+  src/shell/game_loop.cpp
+  src/shell/key_press.cpp
+  src/playfield/birds.cpp
+  src/playfield/pipes.cpp
+  src/playfield/collisions.cpp
+  src/presentation/texts.cpp
+  src/presentation/death_effects.cpp
+)
+target_link_libraries(quillop_game PUBLIC quillop_api)
+
+# What every backend shares, free of any library: the one timer queue and the passes' stamps,
+# keys' names and the full-screen key, the tones' mixer, the controllers' seats, what every renderer shares (which shapes are drawn, the
+# damage's regions, the text-layout cache) and the random numbers' engine.
+quillop_room(quillop_loop FOLDERS platform/loop SOURCES src/platform/loop/timer_queue.cpp
+             src/platform/loop/pass_stamp.cpp)
+target_link_libraries(quillop_loop PUBLIC quillop_api)
+quillop_room(quillop_keys FOLDERS platform/keys SOURCES src/platform/keys/character_keysyms.cpp)
+quillop_room(quillop_audio FOLDERS platform/audio SOURCES src/platform/audio/tone_mixer.cpp
+             src/platform/audio/mixer_tones.cpp)
+target_link_libraries(quillop_audio PUBLIC quillop_api quillop_loop)
+# The controllers' seats: which bird a controller flies and what its buttons mean.
+quillop_room(quillop_input FOLDERS platform/input SOURCES src/platform/input/controller_seats.cpp)
+quillop_room(quillop_render FOLDERS platform/render SOURCES src/platform/render/damage_regions.cpp)
+target_link_libraries(quillop_render PUBLIC quillop_api)
+quillop_room(quillop_random FOLDERS platform/random SOURCES src/platform/random/seeded_random.cpp)
+target_link_libraries(quillop_random PUBLIC quillop_api)
+
+# The command line: what the program answers before it opens any window.
+quillop_room(quillop_options HEADERS main/options.h SOURCES src/main/options.cpp)
+target_compile_definitions(quillop_options PRIVATE QUILLOP_VERSION="${PROJECT_VERSION}")

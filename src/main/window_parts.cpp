@@ -1,0 +1,64 @@
+// Joins the desktop window with what draws it and what it waits on; see window_parts.h.
+// Which presenter and wait serve is decided here, in this order:
+//  - on an X server, in a build with X11: the window's pixels sent through shared memory and
+//    the loop's wait on the X connection (QUILLOP_X11=0 in the environment leaves them out,
+//    to compare the two);
+//  - anywhere else (Windows, Wayland, a build without X11), or where shared memory fails at
+//    once: SDL's own framebuffer, and SDL's wait, which the window starts with.
+#include "main/window_parts.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "platform/cairo/icon_art.h"
+#include "platform/cairo/renderer.h"
+#include "platform/sdl/sdl_framebuffer_presenter.h"
+#include "platform/sdl/sdl_window.h"
+#if QUILLOP_WITH_X11
+#include "platform/x11/x11_event_wait.h"
+#include "platform/x11/x11_shm_presenter.h"
+#include "platform/x11/x11_visual.h"
+#endif
+
+namespace quillop {
+namespace {
+
+// Large enough for a task bar on a dense screen; the desktop scales it down from there.
+constexpr int kIconSize = 128;
+
+std::unique_ptr<RasterRenderer> cairo_renderer(Canvas& canvas) {
+  return std::make_unique<Renderer>(canvas);
+}
+
+#if QUILLOP_WITH_X11
+bool join_x11_parts(SdlWindow& window) {
+  const char* choice = std::getenv("QUILLOP_X11");
+  if (choice && std::strcmp(choice, "0") == 0) return false;
+  // Null unless the window is on an X server that shares memory with the game.
+  std::unique_ptr<X11ShmPresenter> presenter = X11ShmPresenter::open(window.sdl_window());
+  if (!presenter) return false;
+  window.use(std::move(presenter), cairo_renderer);
+  if (auto wait = X11EventWait::open(window.sdl_window(), window.controllers()))
+    window.use(std::move(wait));
+  return true;
+}
+#endif
+
+}  // namespace
+
+bool join_window_parts(SdlWindow& window, std::string* problem) {
+  // The same picture as the launcher's icon files, drawn by the same code.
+  window.set_icon(icon_pixels(kIconSize), kIconSize);
+#if QUILLOP_WITH_X11
+  if (!use_paintable_visual(window, problem)) return false;
+  if (join_x11_parts(window)) return true;
+#endif
+  std::unique_ptr<SdlFramebufferPresenter> presenter =
+      SdlFramebufferPresenter::open(window.sdl_window(), problem);
+  if (!presenter) return false;
+  window.use(std::move(presenter), cairo_renderer);
+  return true;
+}
+
+}  // namespace quillop

@@ -1,0 +1,15 @@
+// The one place that joins the desktop's parts: the SDL window with the Cairo renderer for
+// the canvas the game shows, the icon's pixels, and the best presenter and wait the build and
+// the machine have.
+#pragma once
+
+#include <string>
+
+namespace quillop {
+
+class SdlWindow;
+
+// False, with one line for the player in `problem`, if nothing can be drawn on the window.
+bool join_window_parts(SdlWindow& window, std::string* problem);
+
+}  // namespace quillop
