@@ -31,10 +31,12 @@ add_library(quillop_game STATIC
 target_include_directories(quillop_game PUBLIC src)
 target_compile_options(quillop_game PRIVATE ${quillop_web_warnings})
 
-# What of the web backend runs outside a page too: key names, the tones' strands, the
-# desktop's tone samples.
+# What of the web backend runs outside a page too: key names, the world's size, the fingers'
+# keys, the tones' strands, the desktop's tone samples.
 add_library(quillop_web_logic STATIC
   src/platform/web/web_keys.cpp
+  src/platform/web/page_world.cpp
+  src/platform/input/touch_halves.cpp
   src/platform/keys/character_keysyms.cpp
   src/platform/web/tone_strands.cpp
   src/platform/audio/tone_mixer.cpp
@@ -63,7 +65,7 @@ target_link_options(quillop PRIVATE
   "-sFILESYSTEM=0"
   "-sMALLOC=emmalloc"
   "-sINITIAL_MEMORY=16MB"
-  "-sEXPORTED_FUNCTIONS=_main,_quillop_web_key,_quillop_web_timer,_quillop_web_layout,_quillop_web_shown"
+  "-sEXPORTED_FUNCTIONS=_main,_quillop_web_key,_quillop_web_timer,_quillop_web_layout,_quillop_web_shown,_quillop_web_finger_down,_quillop_web_finger_up,_quillop_web_fingers_lost,_quillop_web_action,_quillop_web_new_game"
   "-sINCOMING_MODULE_JS_API=onAbort"
 )
 
@@ -86,7 +88,8 @@ add_custom_command(
 add_custom_target(quillop_web_dist ALL DEPENDS ${QUILLOP_WEB_DIST_DIR}/${quillop_web_name}.zip)
 
 # The unit tests that need no page, as WebAssembly under Node: the game on the headless
-# platform, the canvas model, the timer queue, and the web backend's key names and strands.
+# platform, the canvas model, the timer queue, the fingers' keys, and the web backend's key
+# names, world size and strands.
 # Left out are the tests of the desktop's backends (renderer, text_layout, icon_art, sdl_*,
 # precise_waits, system_devices) and those that start threads, which a page has none of
 # (death_effects, for its one case on the real SystemThreads; tone_mixer).
@@ -110,6 +113,7 @@ add_executable(quillop_web_tests
   tests/shell_test.cpp
   tests/texts_test.cpp
   tests/timer_queue_test.cpp
+  tests/touch_halves_test.cpp
   src/main/options.cpp
   ${quillop_web_own_tests}
 )

@@ -327,18 +327,25 @@ groups.keys = async (t) => {
   await page.keyboard.press('F11');
   await sleep(200);
   t.check(await fullscreen(), 'F11: not full-screen');
+  await page.keyboard.press('Tab');  // full-screen: the game's key
+  t.check(await page.evaluate(() => window.__kept.Tab === true && document.activeElement.id === 'scene'),
+          'full-screen: Tab was left to the browser');
   await page.keyboard.press('F11');
   await sleep(200);
   t.check(!(await fullscreen()), 'F11 again: still full-screen');
 
-  for (const key of ['Space', 'ArrowUp', 'ArrowDown', 'PageDown', 'End', 'Tab']) await page.keyboard.press(key);
+  for (const key of ['Space', 'ArrowUp', 'ArrowDown', 'PageDown', 'End']) await page.keyboard.press(key);
   const kept = await page.evaluate(() => window.__kept);
-  for (const key of [' ', 'ArrowUp', 'ArrowDown', 'PageDown', 'End', 'Tab']) {
+  for (const key of [' ', 'ArrowUp', 'ArrowDown', 'PageDown', 'End']) {
     t.check(kept[key] === true, `"${key}" was left to the browser`);
   }
   t.check(kept.Escape === false && kept.F11 === true, 'Escape is left to the browser, F11 is not');
   t.check(await page.evaluate(() => window.scrollY === 0 && document.activeElement.id === 'scene'),
           'the page scrolled, or the canvas lost the keyboard');
+  // Out of full-screen Tab leaves the game: a keyboard player is never trapped in it.
+  await page.keyboard.press('Tab');
+  t.check(await page.evaluate(() => window.__kept.Tab === false && document.activeElement.id !== 'scene'),
+          'out of full-screen: Tab did not leave the game');
 };
 
 // ---------------------------------------------------------------------------------------
