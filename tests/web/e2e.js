@@ -7,7 +7,7 @@
 // DIR is the page's folder (dist/quillop-<version>-web); PROGRAM is quillop_scene_picture,
 // the desktop renderer's picture of a scene; pictures and sounds of every group stay in the
 // workdir. Groups (all when none is named): pictures, motion, sound, keys, window,
-// environments.
+// environments, and from groups_touch.js touch, frame, resume, layouts.
 'use strict';
 const {execFileSync} = require('child_process');
 const fs = require('fs');
@@ -472,6 +472,10 @@ groups.environments = async (t) => {
   t.check(lines.length === 1 && lines[0].text === 'quillop: no Web Audio in this browser; playing on silently',
           `no Web Audio: the console said ${JSON.stringify(lines.map((m) => m.text))}`);
 };
+
+// The page for every player: touch on phones, another site's frame, sound that stays,
+// keyboard layouts of other scripts.
+Object.assign(groups, require('./groups_touch.js'));
 
 // ---------------------------------------------------------------------------------------
 

@@ -158,6 +158,7 @@ mergeInto(LibraryManager.library, {
         }
         P.showButton();
         if (e.target === P.button) return;
+        P.watchFrames();
         _quillop_web_finger_down(e.pointerId, e.clientX / (root.clientWidth || window.innerWidth));
       });
       document.addEventListener('pointerup', function (e) {
@@ -189,6 +190,30 @@ mergeInto(LibraryManager.library, {
         // A phone or a tablet shows it from the start; any other screen once it is touched.
         if (window.matchMedia && matchMedia('(pointer: coarse)').matches) P.showButton();
       }
+    },
+
+    // Once a finger lands, the browser holds the page's timers back until it has drawn a
+    // frame (it readies itself for a scroll), which would put off the tick that moves the
+    // flapping bird until after that frame, to be seen only in the next. So in the frames
+    // that follow a finger, a tick held back past its time runs at the frame's start, and is
+    // drawn into that frame.
+    timerDue: 0,       // when the tick armed last is due, on the page's clock
+    watchedFrames: 0,  // frames still to look for a tick held back in
+
+    watchFrames: function () {
+      var P = QuillopPage;
+      if (!window.requestAnimationFrame) return;
+      var watching = P.watchedFrames > 0;
+      P.watchedFrames = 3;
+      if (watching) return;
+      var look = function () {
+        if (P.timer && performance.now() >= P.timerDue) {
+          clearTimeout(P.timer);
+          P.fire();
+        }
+        if (--P.watchedFrames > 0) requestAnimationFrame(look);
+      };
+      requestAnimationFrame(look);
     },
 
     showButton: function () {
@@ -249,7 +274,9 @@ mergeInto(LibraryManager.library, {
     // A browser may drop a hidden canvas's pixels; they come back blank.
     canvas.addEventListener('contextrestored', function () { _quillop_web_shown(); });
     canvas.tabIndex = 0;
-    canvas.focus({preventScroll: true});
+    // The keyboard is the game's from the start, but in another site's frame, whose host
+    // keeps it until the player clicks the game.
+    if (window.self === window.top) canvas.focus({preventScroll: true});
     P.listenForFingers();
     P.watchFocus();
     return 1;
@@ -268,7 +295,11 @@ mergeInto(LibraryManager.library, {
     // Outside a player's action (Escape is none) the browser would say no: not asked now,
     // where the browser tells, so that the next action asks.
     if (on && !shown && navigator.userActivation && !navigator.userActivation.isActive) return 0;
-    var refused = function () {}; // a frame not allowed full-screen says no; so be it
+    // A frame its host did not allow full-screen: nothing to ask for, ever.
+    var enabled = document.fullscreenEnabled !== undefined ? document.fullscreenEnabled
+                                                          : document.webkitFullscreenEnabled;
+    if (on && !shown && enabled === false) return 1;
+    var refused = function () {}; // the browser said no; so be it
     try {
       if (on && !shown) {
         if (root.requestFullscreen) {
@@ -301,6 +332,7 @@ mergeInto(LibraryManager.library, {
     var P = QuillopPage;
     if (P.timer) clearTimeout(P.timer);
     P.timer = setTimeout(P.fire, ms);
+    P.timerDue = performance.now() + ms;
   },
 
   quillop_page_clear_timer__deps: ['$QuillopPage'],
