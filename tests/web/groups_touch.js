@@ -19,7 +19,8 @@ const BIRD_COLUMNS = [220, 320];  // the birds' middle columns, in scene pixels
 
 // Opens the page in a context of its own as `run.open` does, with touch and a phone's
 // settings when `phone` is given ([width, height] CSS px, 3 device pixels each); `before`,
-// one script or several, runs in every frame before the page's own.
+// one script or several (a function, or a function and its argument), runs in every frame
+// before the page's own.
 async function openPage(t, url, {phone = null, before = null, width = 1920, height = 1080} = {}) {
   const [w, h] = phone || [width, height];
   const context = await t.browser.newContext({
@@ -31,7 +32,9 @@ async function openPage(t, url, {phone = null, before = null, width = 1920, heig
   page.on('console', (m) => game.console.push({type: m.type(), text: m.text()}));
   page.on('pageerror', (e) => game.errors.push(e.message));
   t.games.push(game);
-  for (const script of [].concat(before || [])) await page.addInitScript(script);
+  for (const script of before ? [].concat(before) : []) {
+    await page.addInitScript(...(Array.isArray(script) ? script : [script]));
+  }
   await page.goto(url);
   return game;
 }
@@ -307,42 +310,28 @@ async function playInFrame(t, hostUrl) {
 // ---------------------------------------------------------------------------------------
 // Sound that stays: a resume refused once, a context interrupted by the system.
 
-// Before the page's scripts: an AudioContext (the recording one of sound.js) that reads
-// suspended until a resume is granted, and refuses the first resume asked for.
-function refuseFirstResume() {
+// Before the page's scripts: an AudioContext (the recording one of sound.js) held back in
+// `state` ("suspended", or "interrupted" as Safari says during a call) until a resume is
+// granted; with `refuseFirst`, the first resume asked for is refused.
+function heldAudio({state, refuseFirst}) {
   const Base = window.AudioContext;
   window.__resumes = 0;
   window.AudioContext = class extends Base {
     get state() {
-      return this.__granted ? super.state : 'suspended';
+      return this.__granted ? super.state : state;
     }
     resume() {
-      if (++window.__resumes === 1) return Promise.reject(new DOMException('not now', 'NotAllowedError'));
+      if (++window.__resumes === 1 && refuseFirst) return Promise.reject(new DOMException('not now', 'NotAllowedError'));
       this.__granted = true;
       return super.resume();
     }
   };
 }
 
-// One the system interrupted (as Safari says during a call) until it is resumed.
-function interrupted() {
-  const Base = window.AudioContext;
-  window.__resumes = 0;
-  window.AudioContext = class extends Base {
-    get state() {
-      return this.__resumed ? super.state : 'interrupted';
-    }
-    resume() {
-      ++window.__resumes;
-      this.__resumed = true;
-      return super.resume();
-    }
-  };
-}
-
 groups.resume = async (t) => {
-  for (const [name, stub, resumes] of [['refused once', refuseFirstResume, 2], ['interrupted', interrupted, 1]]) {
-    const game = await openPage(t, t.url, {before: [sound.tapAudio, stub]});
+  for (const [name, held, resumes] of [['refused once', {state: 'suspended', refuseFirst: true}, 2],
+                                       ['interrupted', {state: 'interrupted', refuseFirst: false}, 1]]) {
+    const game = await openPage(t, t.url, {before: [sound.tapAudio, [heldAudio, held]]});
     const {page} = game;
     await firstFrame(page);
     await page.keyboard.press('a');  // the first action: the context made, its resume asked for

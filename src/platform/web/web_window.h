@@ -1,17 +1,17 @@
 // The game's window and event loop in a browser page.
 //
 // Binds: the page through web_page.js (web_page.h): its <canvas>, the document's full-screen
-// mode, setTimeout, keydown, resize, device pixel ratio and visibility events. Draws through
-// WebRenderer.
+// mode, setTimeout, keydown, pointer, resize, device pixel ratio and visibility events.
+// Draws through WebRenderer.
 //
 // Does:
-//  - screen_width/height: the screen's size in CSS pixels, read once when the page opens.
 //  - The canvas fills the page; its backing store follows the device pixel ratio, and
 //    follows it again when the window moves to another screen. Out of full-screen the scene
 //    is scaled whole into the page, aspect kept, centred on black.
-//  - screen_width/height are the page's world (page_world.h): the screen itself on a
-//    desktop, a world of at least 1024x600 in the screen's sideways proportions on a smaller
-//    one, shown letterboxed while the phone is held upright.
+//  - screen_width/height: the page's world (page_world.h), from the screen's size in CSS
+//    pixels read once when the page opens: the screen itself on a desktop, a world of at
+//    least 1024x600 in the screen's sideways proportions on a smaller one, letterboxed while
+//    a phone is held upright.
 //  - Full-screen: browsers grant it only in answer to a player's action, so a full-screen
 //    asked for before one waits for the next key press (the first, that leaves the title) or
 //    the end of the next tap. It is asked for once: a browser that refuses it (a frame not
@@ -24,8 +24,10 @@
 //    action that allows sound and full-screen. The page's "New game" button is Space.
 //  - Keys: every keydown, held keys' repeats included, as its X keysym name (web_keys.h).
 //    The page keeps the keyboard: Space, the arrows and the other keys that would scroll or
-//    move focus do nothing else; keys with Ctrl, Alt or Meta, the function keys but F11, and
-//    Escape keep their browser meaning too.
+//    move focus do nothing else; keys with Ctrl, Alt or Meta, the function keys but F11,
+//    Escape, and Tab out of full-screen keep their browser meaning too.
+//  - Timers: after a finger lands, a tick the browser held back runs at the next frame's
+//    start (web_page.js), drawn into that frame.
 //  - Timers: the one TimerQueue, woken by one browser timer set for its soonest deadline.
 //    setTimeout takes whole milliseconds and never fires sooner than asked, so it is asked
 //    for the time left rounded up; when it fires, every timer due by the deadline it was set
