@@ -91,7 +91,7 @@ quillop_room(quillop_game FOLDERS shell SOURCES
 target_link_libraries(quillop_game PUBLIC quillop_api)
 
 # What every backend shares, free of any library: the one timer queue and the passes' stamps,
-# keys' names and the full-screen key, the tones' mixer, the controllers' seats, what every renderer shares (which shapes are drawn, the
+# keys' names and the full-screen key, the tones' mixer, the controllers' seats and the fingers' keys, what every renderer shares (which shapes are drawn, the
 # damage's regions, the text-layout cache) and the random numbers' engine.
 quillop_room(quillop_loop FOLDERS platform/loop SOURCES src/platform/loop/timer_queue.cpp
              src/platform/loop/pass_stamp.cpp)
@@ -100,8 +100,10 @@ quillop_room(quillop_keys FOLDERS platform/keys SOURCES src/platform/keys/charac
 quillop_room(quillop_audio FOLDERS platform/audio SOURCES src/platform/audio/tone_mixer.cpp
              src/platform/audio/mixer_tones.cpp)
 target_link_libraries(quillop_audio PUBLIC quillop_api quillop_loop)
-# The controllers' seats: which bird a controller flies and what its buttons mean.
-quillop_room(quillop_input FOLDERS platform/input SOURCES src/platform/input/controller_seats.cpp)
+# Input beyond the keyboard: which bird a controller flies and what its buttons mean, and
+# which key a finger on a touch screen is.
+quillop_room(quillop_input FOLDERS platform/input SOURCES src/platform/input/controller_seats.cpp
+             src/platform/input/touch_halves.cpp)
 quillop_room(quillop_render FOLDERS platform/render SOURCES src/platform/render/damage_regions.cpp)
 target_link_libraries(quillop_render PUBLIC quillop_api)
 quillop_room(quillop_random FOLDERS platform/random SOURCES src/platform/random/seeded_random.cpp)

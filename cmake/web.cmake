@@ -15,7 +15,8 @@ set(QUILLOP_WEB_DIST_DIR "${PROJECT_SOURCE_DIR}/dist" CACHE PATH
     "Where the page's folder and its zip go")
 
 # The web backend: the page's window, Canvas 2D, Web Audio and random numbers, and what of
-# it runs outside a page too (key names, the tones' strands, the controllers' presses).
+# it runs outside a page too (key names, the world's size, the tones' strands, the
+# controllers' presses).
 quillop_room(quillop_web FOLDERS platform/web SOURCES
   src/platform/web/web_window.cpp
   src/platform/web/web_renderer.cpp
@@ -24,6 +25,7 @@ quillop_room(quillop_web FOLDERS platform/web SOURCES
   src/platform/web/web_keys.cpp
   src/platform/web/tone_strands.cpp
   src/platform/web/web_pads.cpp
+  src/platform/web/page_world.cpp
 )
 target_link_libraries(quillop_web PUBLIC quillop_api quillop_loop quillop_random quillop_audio
                                          quillop_input
@@ -46,7 +48,7 @@ target_link_options(quillop PRIVATE
   "-sFILESYSTEM=0"
   "-sMALLOC=emmalloc"
   "-sINITIAL_MEMORY=16MB"
-  "-sEXPORTED_FUNCTIONS=_main,_quillop_web_key,_quillop_web_timer,_quillop_web_layout,_quillop_web_shown,_quillop_web_pad"
+  "-sEXPORTED_FUNCTIONS=_main,_quillop_web_key,_quillop_web_timer,_quillop_web_layout,_quillop_web_shown,_quillop_web_pad,_quillop_web_finger_down,_quillop_web_finger_up,_quillop_web_fingers_lost,_quillop_web_action,_quillop_web_new_game"
   "-sINCOMING_MODULE_JS_API=onAbort"
 )
 

@@ -117,6 +117,36 @@ TEST(SdlWindow, FullscreenFollowsTheStartWindowedEscapeAndF11) {
   }
 }
 
+// A touch screen plays as the page's does: SDL's finger events, as a touch screen's driver
+// posts them, are the key of the window's half each finger lands on, once a finger however
+// long it is held; two fingers at once are two presses.
+TEST_F(SdlWindowOnDummy, FingersAreTheKeysOfTheHalvesTheyLandOn) {
+  ASSERT_NE(window, nullptr);
+  std::vector<std::string> keys;
+  window->on_key_press([&](const KeyEvent& e) { keys.push_back(e.keysym); });
+  const auto finger = [](Uint32 type, SDL_FingerID id, float x) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = 0.5f;
+    e.tfinger.pressure = 1;
+    SDL_PushEvent(&e);
+  };
+  window->after(0, [&] {
+    finger(SDL_FINGERDOWN, 1, 0.2f);  // two thumbs at the same moment
+    finger(SDL_FINGERDOWN, 2, 0.8f);
+    finger(SDL_FINGERMOTION, 1, 0.9f);  // sliding is no press, even across the middle
+    finger(SDL_FINGERUP, 2, 0.8f);
+    finger(SDL_FINGERDOWN, 2, 0.3f);  // lifted, a finger presses again
+    finger(SDL_FINGERDOWN, 1, 0.2f);  // held, it does not
+  });
+  window->after(20, [&] { window->close(); });
+  window->run();
+  EXPECT_EQ(keys, (std::vector<std::string>{"w", "Up", "w"}));
+}
+
 TEST(SdlWindow, WithoutADisplaySaysSo) {
 #ifdef _WIN32
   GTEST_SKIP() << "a Windows desktop is always there";

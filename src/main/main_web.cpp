@@ -16,8 +16,9 @@ int main() {
   static WebSound sound;
   static WebRandom random;
   static Hovra2Player game(*window, Devices{sound, sound, random});
-  // Browsers allow sound only after a player's action: each key press starts it until it
-  // runs. Without sound the game plays on silently, after one line in the console.
+  // Browsers allow sound only after a player's action: each one (a key press, the end of a
+  // tap, a click) starts it until it runs. Without sound the game plays on silently, after one line
+  // in the console.
   window->on_player_action([] { sound.start(); });
 
   window->run();

@@ -7,7 +7,8 @@
 // DIR is the page's folder (dist/quillop-<version>-web); PROGRAM is quillop_scene_picture,
 // the desktop renderer's picture of a scene; pictures and sounds of every group stay in the
 // workdir. Groups (all when none is named): pictures, motion, sound, keys, window,
-// environments, and from groups_offline.js disk, offline, install, controllers.
+// environments, from groups_offline.js disk, offline, install, controllers, and from
+// groups_touch.js touch, frame, resume, layouts.
 'use strict';
 const {execFileSync} = require('child_process');
 const fs = require('fs');
@@ -327,18 +328,25 @@ groups.keys = async (t) => {
   await page.keyboard.press('F11');
   await sleep(200);
   t.check(await fullscreen(), 'F11: not full-screen');
+  await page.keyboard.press('Tab');  // full-screen: the game's key
+  t.check(await page.evaluate(() => window.__kept.Tab === true && document.activeElement.id === 'scene'),
+          'full-screen: Tab was left to the browser');
   await page.keyboard.press('F11');
   await sleep(200);
   t.check(!(await fullscreen()), 'F11 again: still full-screen');
 
-  for (const key of ['Space', 'ArrowUp', 'ArrowDown', 'PageDown', 'End', 'Tab']) await page.keyboard.press(key);
+  for (const key of ['Space', 'ArrowUp', 'ArrowDown', 'PageDown', 'End']) await page.keyboard.press(key);
   const kept = await page.evaluate(() => window.__kept);
-  for (const key of [' ', 'ArrowUp', 'ArrowDown', 'PageDown', 'End', 'Tab']) {
+  for (const key of [' ', 'ArrowUp', 'ArrowDown', 'PageDown', 'End']) {
     t.check(kept[key] === true, `"${key}" was left to the browser`);
   }
   t.check(kept.Escape === false && kept.F11 === true, 'Escape is left to the browser, F11 is not');
   t.check(await page.evaluate(() => window.scrollY === 0 && document.activeElement.id === 'scene'),
           'the page scrolled, or the canvas lost the keyboard');
+  // Out of full-screen Tab leaves the game: a keyboard player is never trapped in it.
+  await page.keyboard.press('Tab');
+  t.check(await page.evaluate(() => window.__kept.Tab === false && document.activeElement.id !== 'scene'),
+          'out of full-screen: Tab did not leave the game');
 };
 
 // ---------------------------------------------------------------------------------------
@@ -468,6 +476,9 @@ groups.environments = async (t) => {
 
 // From disk, offline, installable, with game controllers: groups of a file of their own.
 Object.assign(groups, require('./groups_offline.js')({birdTops, pipeLeft}));
+// The page for every player: touch on phones, another site's frame, sound that stays,
+// keyboard layouts of other scripts.
+Object.assign(groups, require('./groups_touch.js'));
 
 // ---------------------------------------------------------------------------------------
 

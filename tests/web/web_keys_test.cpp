@@ -66,6 +66,8 @@ TEST(BrowserKeysymNames, AreXs) {
       {{"Unidentified", "Digit3", kStandard}, "3"},
       {{"Dead", "Quote", kStandard}, "Quote"},
       {{"Unidentified", "", kStandard}, "VoidSymbol"},
+      {{"Unidentified", "Space", kStandard}, "space"},
+      {{"Unidentified", "ArrowUp", kStandard}, "Up"},
       {{"", "", kStandard}, "VoidSymbol"},
       // Media keys, and look-alikes of function keys that are none.
       {{"MediaPlayPause", "MediaPlayPause", kStandard}, "XF86AudioPlay"},
@@ -78,6 +80,38 @@ TEST(BrowserKeysymNames, AreXs) {
     EXPECT_EQ(browser_keysym_name(c.key), c.keysym)
         << "key \"" << c.key.key << "\", code \"" << c.key.code << "\", location "
         << c.key.location;
+  }
+}
+
+// Every layout flaps: W is the key that types w wherever the layout puts it; a layout for
+// another script has W's key, and only that one, stand for w. Latin letters are always the
+// letters they are.
+TEST(BrowserKeysymNames, TheGamesKeysOnEveryLayout) {
+  const Case cases[] = {
+      // Cyrillic (ЙЦУКЕН), either case, and Greek, in W's place: w.
+      {{"\xD1\x86", "KeyW", kStandard}, "w"},
+      {{"\xD0\xA6", "KeyW", kStandard}, "w"},
+      {{"\xCF\x82", "KeyW", kStandard}, "w"},
+      // Other scripts' letters elsewhere keep their names, as the desktop gives them.
+      {{"\xD0\xB0", "KeyF", kStandard}, "Cyrillic_a"},
+      {{"\xCF\x86", "KeyF", kStandard}, "Greek_phi"},
+      // A French layout: w and z swap places, and each key is what it types.
+      {{"z", "KeyW", kStandard}, "z"},
+      {{"w", "KeyZ", kStandard}, "w"},
+      {{"W", "KeyZ", kStandard}, "W"},
+      // Latin letters beyond ASCII in W's place are letters of their own (Polish, Welsh).
+      {{"\xC5\x82", "KeyW", kStandard}, "lstroke"},
+      {{"\xE1\xBA\x83", "KeyW", kStandard}, "wacute"},
+      // A symbol there (Dvorak's comma, a Greek layout's ";" on Q) is the symbol.
+      {{",", "KeyW", kStandard}, "comma"},
+      {{";", "KeyQ", kStandard}, "semicolon"},
+      // The game's other keys type the same on every layout.
+      {{" ", "Space", kStandard}, "space"},
+      {{"ArrowUp", "ArrowUp", kStandard}, "Up"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(browser_keysym_name(c.key), c.keysym)
+        << "key \"" << c.key.key << "\", code \"" << c.key.code << "\"";
   }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/api/canvas.h"
 #include "platform/keys/fullscreen_key.h"
 #include "platform/raster/raster_renderer.h"
+#include "platform/input/touch_halves.h"
 #include "platform/sdl/presenter.h"
 #include "platform/sdl/sdl_controllers.h"
 #include "platform/sdl/sdl_event_loop.h"
@@ -32,6 +33,7 @@ struct SdlWindow::Impl {
 
   SdlFullscreen fullscreen;
   SdlControllers controllers;
+  TouchHalves fingers;
   // Made after the controllers, which the waits look at.
   SdlEventLoop loop{std::make_unique<SdlEventWait>(controllers)};
   std::unique_ptr<Presenter> presenter;
@@ -67,9 +69,16 @@ struct SdlWindow::Impl {
         // A controller's buttons are the keys they stand for, under the same rules.
         if (const char* key = controllers.key_for(event)) press(key);
         break;
+      case SDL_FINGERDOWN:
+        // A finger is the key of the window's half it lands on, once however long it is held.
+        if (const char* key = fingers.down(finger_of(event), event.tfinger.x)) press(key);
+        break;
+      case SDL_FINGERUP: fingers.up(finger_of(event)); break;
       case SDL_WINDOWEVENT:
         switch (event.window.event) {
           case SDL_WINDOWEVENT_CLOSE: loop.stop(); break;
+          // The ends of the fingers down may go elsewhere now.
+          case SDL_WINDOWEVENT_FOCUS_LOST: fingers.lift_all(); break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
           case SDL_WINDOWEVENT_RESIZED:
           case SDL_WINDOWEVENT_EXPOSED:
@@ -80,6 +89,11 @@ struct SdlWindow::Impl {
         break;
       default: break;
     }
+  }
+
+  static Finger finger_of(const SDL_Event& event) {
+    return {static_cast<std::int64_t>(event.tfinger.touchId),
+            static_cast<std::int64_t>(event.tfinger.fingerId)};
   }
 
   void press(std::string keysym) {

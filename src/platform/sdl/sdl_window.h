@@ -1,6 +1,6 @@
 // The real window and its event loop, on SDL2: what the game sees as its Window.
 //
-// Binds: SDL2 video (one window, its full-screen mode, keyboard and game controller
+// Binds: SDL2 video (one window, its full-screen mode, keyboard, finger and game controller
 // events). The parts it is joined with come from the program's entry: a Presenter (how
 // frames reach the screen), an EventWait (how the loop sleeps), a RasterRenderer for the
 // canvas the game shows, and the icon's pixels.
@@ -9,7 +9,8 @@
 //    the first frame is out; a resizable window of 3/4 the screen out of it (Escape), F11
 //    switches back and forth;
 //  - key presses as X keysym names, held keys repeating; two game controllers standing in
-//    for the players' keys;
+//    for the players' keys; fingers on a touch screen, each the key of the window's half it
+//    lands on (touch_halves.h: "w" left, "Up" right), once however long it is held;
 //  - one-shot cancellable timers, never early, fired by the rule of TimerQueue;
 //  - repaint of what the canvas damaged only, after every pass of the loop.
 // Not supported: several windows or screens, mouse input, text input (keys are keys).

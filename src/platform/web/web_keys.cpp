@@ -159,9 +159,33 @@ bool is_function_key(std::string_view key) {
   return n >= 1 && n <= 24;
 }
 
-// A key the browser gives no usable value for, named by where it sits: a letter or digit
-// key by its character, any other by the browser's name of its place.
+// The places of the keys the game reads, named as the keys they carry on a US keyboard.
+constexpr Name kGameKeysByPlace[] = {
+    {"KeyW", "w"}, {"ArrowUp", "Up"}, {"Space", "space"}, {"Escape", "Escape"}, {"F11", "F11"},
+};
+
+// Whether a character is a letter of the Latin script (ASCII's, and those of the Latin
+// blocks beyond it: "ä", "ł", "ẃ"); never a letter of another script ("ц", "ς").
+bool is_latin_letter(std::uint32_t cp) {
+  if ((cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z')) return true;
+  if (cp >= 0xC0 && cp <= 0x24F) return cp != 0xD7 && cp != 0xF7;  // but × and ÷
+  return (cp >= 0x1E00 && cp <= 0x1EFF) || (cp >= 0x2C60 && cp <= 0x2C7F) ||
+         (cp >= 0xA720 && cp <= 0xA7FF) || (cp >= 0xAB30 && cp <= 0xAB6F) ||
+         (cp >= 0xFF21 && cp <= 0xFF3A) || (cp >= 0xFF41 && cp <= 0xFF5A);
+}
+
+// A key of a layout for another script (Cyrillic, Greek, ...) that sits where one of the
+// game's keys is: it is that key, so that a player on any layout can flap.
+const char* game_key_of_other_script(std::uint32_t cp, std::string_view code) {
+  if (cp < 0x80 || is_latin_letter(cp)) return nullptr;
+  return find_name(kGameKeysByPlace, code);
+}
+
+// A key the browser gives no usable value for, named by where it sits: the game's keys as
+// the keys they are, a letter or digit key by its character, any other by the browser's name
+// of its place.
 std::string by_physical_key(std::string_view code) {
+  if (const char* name = find_name(kGameKeysByPlace, code)) return name;
   if (code.size() == 4 && code.substr(0, 3) == "Key" && code[3] >= 'A' && code[3] <= 'Z')
     return std::string(1, static_cast<char>(code[3] - 'A' + 'a'));
   if (code.size() == 6 && code.substr(0, 5) == "Digit" && code[5] >= '0' && code[5] <= '9')
@@ -179,6 +203,7 @@ std::string browser_keysym_name(const BrowserKey& k) {
   }
   if (const auto cp = single_code_point(key)) {
     // Control characters are no keys of their own; browsers give names for those keys.
+    if (const char* name = game_key_of_other_script(*cp, k.code)) return name;
     if (*cp >= 0x20 && *cp != 0x7F) return character_keysym(*cp);
   }
   if (is_function_key(key)) return std::string(key);

@@ -13,11 +13,15 @@
 //    in hex where X has none;
 //  - the named keys X has a name for: arrows, editing keys, F1-F24, modifiers with their
 //    side (Shift_L, Control_R), lock keys, media keys (XF86*);
-//  - the keypad as KP_* whatever Num Lock says, never as the keys it looks like.
+//  - the keypad as KP_* whatever Num Lock says, never as the keys it looks like;
+//  - any keyboard layout: the game's keys are matched by the character they type ("w"
+//    wherever the layout puts it, as a French one does on its bottom row), and on a layout
+//    that types a letter of another script in W's place (Cyrillic "ц", Greek "ς"), by where
+//    the key sits: that key is "w", so that every player can flap.
 // Not supported:
 //  - dead keys and keys the browser cannot identify ("Dead", "Unidentified"): they are named
-//    by their physical key ("KeyQ" counts as "q", others keep the browser's code, e.g.
-//    "IntlBackslash"), so that every press is still a key;
+//    by their physical key ("KeyQ" counts as "q", "Space" as "space", others keep the
+//    browser's code, e.g. "IntlBackslash"), so that every press is still a key;
 //  - Shift with digits and punctuation follows the layout, as X does ("exclam" for Shift+1),
 //    where the desktop build keeps the unshifted key.
 #pragma once

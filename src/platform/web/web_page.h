@@ -2,14 +2,14 @@
 //
 // Binds: the functions of web_page.js (linked with emcc --js-library), which hold every use
 // of the browser's APIs: the <canvas> and its 2D context, the document's full-screen
-// mode, setTimeout, keyboard events, the Gamepad API, Web Audio and
+// mode, setTimeout, keyboard and pointer events, the Gamepad API, Web Audio and
 // crypto.getRandomValues.
 //
 // Does: declares them, in C, with what each promises. The page calls back into C++ through
 // the quillop_web_* functions at the end (exported from the WebAssembly module).
 //
 // Supported: one game per page. Not supported: anything the page would fetch (it fetches
-// nothing), pointer or touch input.
+// nothing).
 #pragma once
 
 #include <cstdint>
@@ -19,13 +19,16 @@ extern "C" {
 // The page.
 
 // Finds the page's canvas and its 2D context, reads the screen's size in CSS pixels into
-// `width` and `height`, and starts listening for keys, resizes, full-screen changes, the
-// device pixel ratio and the tab's visibility. 0 (and a message in the page) when there is
-// no canvas to draw on.
+// `width` and `height`, and starts listening for keys, fingers, clicks, resizes, full-screen
+// changes, the device pixel ratio, the page's focus and the tab's visibility. 0 (and a
+// message in the page) when there is no canvas to draw on.
 int quillop_page_open(int* width, int* height);
+// Shows a world of `width` x `height` (see page_world.h) scaled whole into the page.
+void quillop_page_show_world(int width, int height);
 // Asks the browser to show the page full-screen (it grants that only during a player's
-// action), or to leave full-screen mode.
-void quillop_page_set_fullscreen(int on);
+// action), or to leave full-screen mode. 0 when it could not be asked now (no player's action
+// is under way, where the browser can tell), 1 when asked (granted or not) or nothing to do.
+int quillop_page_set_fullscreen(int on);
 // Whether the page is shown full-screen now.
 int quillop_page_fullscreen(void);
 // One browser timer: `quillop_web_timer` runs once, `ms` whole milliseconds from now, never
@@ -68,7 +71,8 @@ void quillop_text_forget(int layout);
 // Sound.
 
 // Starts the audio (a context at 48,000 frames a second), or resumes one the browser held
-// back; says once in the console when there is no sound to be had.
+// back (suspended, or interrupted by the system), again at every call until it runs; says
+// once in the console when there is no sound to be had, and once when a resume is refused.
 void quillop_audio_start(void);
 // The audio clock in seconds; -1 while it does not run.
 double quillop_audio_now(void);
@@ -82,6 +86,11 @@ std::uint32_t quillop_random_word(void);
 
 // Called by the page.
 void quillop_web_key(const char* key, const char* code, int location, int repeat);
+void quillop_web_finger_down(int finger, double x);
+void quillop_web_finger_up(int finger, int lifted);
+void quillop_web_fingers_lost(void);
+void quillop_web_action(void);
+void quillop_web_new_game(void);
 void quillop_web_timer(void);
 void quillop_web_layout(double sx, double sy, int fullscreen);
 void quillop_web_shown(void);

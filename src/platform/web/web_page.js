@@ -2,17 +2,23 @@
 // browser's APIs. The C++ half declares these functions in web_page.h, which says what each
 // promises; the page calls back through the exported quillop_web_* functions.
 //
-// Binds: the <canvas id="scene"> of index.html and its 2D context, the document's
-// full-screen mode (prefixed where a browser still wants that), setTimeout, keydown,
-// resize, devicePixelRatio (through a resolution media query), visibilitychange, the
-// canvas's contextrestored, the Gamepad API (navigator.getGamepads, gamepadconnected and
-// gamepaddisconnected), Web Audio (AudioContext or webkitAudioContext) and
-// crypto.getRandomValues.
+// Binds: the <canvas id="scene">, <button id="new-game"> and <p id="cue"> of index.html and
+// the canvas's 2D context, the document's full-screen mode (prefixed where a browser still
+// wants that), setTimeout, keydown, Pointer Events, contextmenu, focus and blur, resize,
+// devicePixelRatio (through a resolution media query), visibilitychange, the canvas's
+// contextrestored, navigator.userActivation where there is one, the Gamepad API
+// (navigator.getGamepads, gamepadconnected and gamepaddisconnected), Web Audio (AudioContext
+// or webkitAudioContext) and crypto.getRandomValues.
 //
 // Supported: the scene scaled whole into the page, centred on black, at the device's own
-// resolution; keys kept from scrolling or moving focus; sound from the first key press on,
-// or none, said once in the console. Not supported: pointer and touch input; sound before a
-// player's action (browsers forbid it).
+// resolution; keys kept from scrolling or moving focus, but Tab out of full-screen, which
+// leaves the game; fingers and pens anywhere on the page as the players' keys, with a "New
+// game" button once touch is used, and no scrolling, zooming, selecting or context menu; a
+// "Click to play" cue while the page lacks the keyboard (in another site's frame); sound
+// from the first key press, tap or click on, or none, said once in the console; game
+// controllers of the standard mapping, polled once a tick while one is plugged in. Not
+// supported: the mouse as a player's key; sound before a player's action (browsers forbid
+// it).
 
 mergeInto(LibraryManager.library, {
   $QuillopPage: {
@@ -72,6 +78,7 @@ mergeInto(LibraryManager.library, {
       if (canvas.width !== width) canvas.width = width;
       if (canvas.height !== height) canvas.height = height;
       P.watchRatio(ratio);
+      P.placeButton(parseFloat(canvas.style.left), parseFloat(canvas.style.top), scale);
       _quillop_web_layout(width / P.sceneWidth, height / P.sceneHeight,
                           P.fullscreenElement() ? 1 : 0);
     },
@@ -86,9 +93,11 @@ mergeInto(LibraryManager.library, {
     },
 
     // Keys that keep their meaning for the browser: with Ctrl, Alt or Meta, Escape (which
-    // leaves full-screen), and the function keys but F11, which the game switches itself.
+    // leaves full-screen), the function keys but F11, which the game switches itself, and
+    // out of full-screen Tab, so that a keyboard player can always leave the game.
     browsersKey: function (e) {
       if (e.ctrlKey || e.altKey || e.metaKey || e.key === 'Escape') return true;
+      if (e.key === 'Tab') return !QuillopPage.fullscreenElement();
       return /^F[0-9]+$/.test(e.key) && e.key !== 'F11';
     },
 
@@ -120,6 +129,125 @@ mergeInto(LibraryManager.library, {
       P.silent = true;
       console.warn('quillop: ' + why + '; playing on silently');
     },
+
+    // A resume refused (the browser's own reasons, a phone's call): said once, and tried
+    // again at the next player's action, so that one refusal does not silence the session.
+    heldBack: function (e) {
+      var P = QuillopPage;
+      if (P.saidHeldBack) return;
+      P.saidHeldBack = true;
+      console.warn('quillop: the browser held the sound back (' + (e && e.message) +
+                   '); asking again at the next press');
+    },
+
+    // ---- Fingers, the "New game" button and the "Click to play" cue -------------------
+
+    button: null,
+    cue: null,
+    focusClick: false, // a click has begun on a page without the keyboard
+
+    // Pointer Events on the whole page. A finger or a pen is a player's key by the half of
+    // the page it lands on (the rule, shared with the desktop, is the C++ side's), pressed as
+    // it lands; browsers count a tap as the player's action only as it ends. The mouse is
+    // no player's key: its click gives the page the keyboard and the sound.
+    listenForFingers: function () {
+      var P = QuillopPage, root = document.documentElement;
+      var isFinger = function (e) { return e.pointerType === 'touch' || e.pointerType === 'pen'; };
+      document.addEventListener('pointerdown', function (e) {
+        if (!isFinger(e)) {
+          if (!document.hasFocus()) P.focusClick = true;
+          return;
+        }
+        P.showButton();
+        if (e.target === P.button) return;
+        P.watchFrames();
+        _quillop_web_finger_down(e.pointerId, e.clientX / (root.clientWidth || window.innerWidth));
+      });
+      document.addEventListener('pointerup', function (e) {
+        if (isFinger(e)) _quillop_web_finger_up(e.pointerId, 1);
+      });
+      document.addEventListener('pointercancel', function (e) {
+        if (isFinger(e)) _quillop_web_finger_up(e.pointerId, 0);
+      });
+      document.addEventListener('click', function (e) {
+        if (!P.focusClick || e.target === P.button) return;
+        P.focusClick = false;
+        P.canvas.focus({preventScroll: true});
+        _quillop_web_action();
+      });
+      // No menu, magnifier or selection on a long press, anywhere on the page (the CSS keeps
+      // it from scrolling and zooming).
+      document.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+      document.addEventListener('selectstart', function (e) { e.preventDefault(); });
+      var lost = function () { _quillop_web_fingers_lost(); };
+      window.addEventListener('blur', lost);
+      document.addEventListener('visibilitychange', function () { if (document.hidden) lost(); });
+
+      P.button = document.getElementById('new-game');
+      if (P.button) {
+        P.button.addEventListener('click', function () {
+          P.canvas.focus({preventScroll: true}); // the keys stay the game's
+          _quillop_web_new_game();
+        });
+        // A phone or a tablet shows it from the start; any other screen once it is touched.
+        if (window.matchMedia && matchMedia('(pointer: coarse)').matches) P.showButton();
+      }
+    },
+
+    // Once a finger lands, the browser holds the page's timers back until it has drawn a
+    // frame (it readies itself for a scroll), which would put off the tick that moves the
+    // flapping bird until after that frame, to be seen only in the next. So in the frames
+    // that follow a finger, a tick held back past its time runs at the frame's start, and is
+    // drawn into that frame.
+    timerDue: 0,       // when the tick armed last is due, on the page's clock
+    watchedFrames: 0,  // frames still to look for a tick held back in
+
+    watchFrames: function () {
+      var P = QuillopPage;
+      if (!window.requestAnimationFrame) return;
+      var watching = P.watchedFrames > 0;
+      P.watchedFrames = 3;
+      if (watching) return;
+      var look = function () {
+        if (P.timer && performance.now() >= P.timerDue) {
+          clearTimeout(P.timer);
+          P.fire();
+        }
+        if (--P.watchedFrames > 0) requestAnimationFrame(look);
+      };
+      requestAnimationFrame(look);
+    },
+
+    showButton: function () {
+      var b = QuillopPage.button;
+      if (b && b.hidden) b.hidden = false;
+    },
+
+    // The button where it covers no play: in the bar above the scene where there is one (a
+    // phone held upright), else in the scene's top-left corner, left of the birds (which fly
+    // from 200 scene px on), where only pipes already passed go by.
+    placeButton: function (left, top, scale) {
+      var b = QuillopPage.button;
+      if (!b) return;
+      var margin = 8, height = 44;
+      var width = Math.max(72, Math.min(140 * scale - margin, 128));
+      b.style.width = width + 'px';
+      b.style.height = height + 'px';
+      b.style.left = left + margin + 'px';
+      b.style.top = (top >= height + 2 * margin ? top - height - margin : top + margin) + 'px';
+    },
+
+    // "Click to play" over the game while the page lacks the keyboard: in another site's
+    // frame until it is clicked, or once the player has clicked elsewhere.
+    watchFocus: function () {
+      var P = QuillopPage;
+      P.cue = document.getElementById('cue');
+      if (!P.cue) return;
+      var update = function () { P.cue.hidden = document.hasFocus(); };
+      window.addEventListener('focus', update);
+      window.addEventListener('blur', update);
+      update();
+    },
   },
 
   quillop_page_open__deps: ['$QuillopPage'],
@@ -135,10 +263,8 @@ mergeInto(LibraryManager.library, {
     P.canvas = canvas;
     P.ctx = ctx;
     P.measure = measure;
-    P.sceneWidth = Math.round(screen.width) || window.innerWidth;
-    P.sceneHeight = Math.round(screen.height) || window.innerHeight;
-    HEAP32[widthPtr >> 2] = P.sceneWidth;
-    HEAP32[heightPtr >> 2] = P.sceneHeight;
+    HEAP32[widthPtr >> 2] = Math.round(screen.width) || window.innerWidth;
+    HEAP32[heightPtr >> 2] = Math.round(screen.height) || window.innerHeight;
 
     window.addEventListener('keydown', P.onKey, true);
     window.addEventListener('resize', P.relayout);
@@ -150,15 +276,32 @@ mergeInto(LibraryManager.library, {
     // A browser may drop a hidden canvas's pixels; they come back blank.
     canvas.addEventListener('contextrestored', function () { _quillop_web_shown(); });
     canvas.tabIndex = 0;
-    canvas.focus({preventScroll: true});
-    P.relayout();
+    // The keyboard is the game's from the start, but in another site's frame, whose host
+    // keeps it until the player clicks the game.
+    if (window.self === window.top) canvas.focus({preventScroll: true});
+    P.listenForFingers();
+    P.watchFocus();
     return 1;
+  },
+
+  quillop_page_show_world__deps: ['$QuillopPage'],
+  quillop_page_show_world: function (width, height) {
+    QuillopPage.sceneWidth = width;
+    QuillopPage.sceneHeight = height;
+    QuillopPage.relayout();
   },
 
   quillop_page_set_fullscreen__deps: ['$QuillopPage'],
   quillop_page_set_fullscreen: function (on) {
     var root = document.documentElement, shown = QuillopPage.fullscreenElement();
-    var refused = function () {}; // outside a player's action the browser says no; so be it
+    // Outside a player's action (Escape is none) the browser would say no: not asked now,
+    // where the browser tells, so that the next action asks.
+    if (on && !shown && navigator.userActivation && !navigator.userActivation.isActive) return 0;
+    // A frame its host did not allow full-screen: nothing to ask for, ever.
+    var enabled = document.fullscreenEnabled !== undefined ? document.fullscreenEnabled
+                                                          : document.webkitFullscreenEnabled;
+    if (on && !shown && enabled === false) return 1;
+    var refused = function () {}; // the browser said no; so be it
     try {
       if (on && !shown) {
         if (root.requestFullscreen) {
@@ -178,6 +321,7 @@ mergeInto(LibraryManager.library, {
     } catch (e) {
       refused();
     }
+    return 1;
   },
 
   quillop_page_fullscreen__deps: ['$QuillopPage'],
@@ -190,6 +334,7 @@ mergeInto(LibraryManager.library, {
     var P = QuillopPage;
     if (P.timer) clearTimeout(P.timer);
     P.timer = setTimeout(P.fire, ms);
+    P.timerDue = performance.now() + ms;
   },
 
   quillop_page_clear_timer__deps: ['$QuillopPage'],
@@ -351,10 +496,15 @@ mergeInto(LibraryManager.library, {
         }
       }
     }
-    if (P.audio.state === 'suspended' && P.audio.resume) {
-      var resumed = P.audio.resume();
-      if (resumed && resumed.catch) {
-        resumed.catch(function (e) { P.noSound('the browser refused sound (' + e.message + ')'); });
+    // Held back until a player's action, or interrupted by the system (Safari's state for a
+    // call or another app's sound): resumed alike, at every action until it runs.
+    var state = P.audio.state;
+    if ((state === 'suspended' || state === 'interrupted') && P.audio.resume) {
+      try {
+        var resumed = P.audio.resume();
+        if (resumed && resumed.catch) resumed.catch(P.heldBack);
+      } catch (e) {
+        P.heldBack(e);
       }
     }
   },

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/keys/fullscreen_key.h"
+#include "platform/web/page_world.h"
 #include "platform/web/web_page.h"
 
 namespace quillop {
@@ -29,19 +30,41 @@ WebWindow* WebWindow::open() {
   if (the_window) return the_window;
   auto* window = new WebWindow();  // lives as long as the page
   the_window = window;
-  if (!quillop_page_open(&window->width_, &window->height_)) {
+  int screen_width = 0, screen_height = 0;
+  if (!quillop_page_open(&screen_width, &screen_height)) {
     the_window = nullptr;
     delete window;
     return nullptr;
   }
+  const WorldSize world = page_world(screen_width, screen_height);
+  window->width_ = world.width;
+  window->height_ = world.height;
+  quillop_page_show_world(world.width, world.height);
   quillop_page_watch_pads();
   return window;
 }
 
 void WebWindow::set_fullscreen(bool on) {
   fullscreen_wanted_ = on;
-  // Outside a player's action the browser would refuse: the wish waits for the next key.
-  if (!on || in_action_) quillop_page_set_fullscreen(on ? 1 : 0);
+  // Outside a player's action the browser would refuse: the wish waits for the next one.
+  if (!on || in_action_) ask_fullscreen();
+}
+
+void WebWindow::ask_fullscreen() {
+  // Once asked (in a player's action), never again unasked: a browser that refused would
+  // refuse every key after it too.
+  if (quillop_page_set_fullscreen(fullscreen_wanted_ ? 1 : 0)) fullscreen_wanted_ = false;
+}
+
+void WebWindow::allow(bool fullscreen) {
+  if (on_action_) on_action_();
+  if (fullscreen && fullscreen_wanted_) ask_fullscreen();
+}
+
+void WebWindow::press(const std::string& keysym) {
+  // Each press handed to the game begins a pass of the page's loop.
+  timers_.begin_pass(Clock::now());
+  if (on_key_) on_key_(KeyEvent{keysym});
 }
 
 void WebWindow::show(Canvas& canvas) {
@@ -71,13 +94,47 @@ void WebWindow::run() {
 }
 
 void WebWindow::key(const BrowserKey& browser_key, bool repeat) {
-  timers_.begin_pass(Clock::now());
   in_action_ = true;
-  if (on_action_) on_action_();
+  allow(true);
   const std::string keysym = browser_keysym_name(browser_key);
-  if (fullscreen_wanted_) quillop_page_set_fullscreen(1);
   if (switches_fullscreen(keysym, repeat)) set_fullscreen(!quillop_page_fullscreen());
-  if (on_key_) on_key_(KeyEvent{keysym});
+  press(keysym);
+  in_action_ = false;
+  settle();
+}
+
+void WebWindow::finger_down(int finger, double x) {
+  // Pressed at once, for the least delay; the browser counts the tap as the player's action
+  // only when it ends.
+  if (const char* keysym = fingers_.down({0, finger}, x)) press(keysym);
+  settle();
+}
+
+void WebWindow::finger_up(int finger, bool lifted) {
+  fingers_.up({0, finger});
+  if (lifted) {
+    in_action_ = true;
+    allow(true);
+    in_action_ = false;
+  }
+  settle();
+}
+
+void WebWindow::fingers_lost() {
+  fingers_.lift_all();
+}
+
+void WebWindow::action() {
+  in_action_ = true;
+  allow(false);
+  in_action_ = false;
+  settle();
+}
+
+void WebWindow::new_game() {
+  in_action_ = true;
+  allow(true);
+  press("space");
   in_action_ = false;
   settle();
 }
@@ -161,6 +218,26 @@ extern "C" {
 
 void quillop_web_key(const char* key, const char* code, int location, int repeat) {
   if (quillop::the_window) quillop::the_window->key({key, code, location}, repeat != 0);
+}
+
+void quillop_web_finger_down(int finger, double x) {
+  if (quillop::the_window) quillop::the_window->finger_down(finger, x);
+}
+
+void quillop_web_finger_up(int finger, int lifted) {
+  if (quillop::the_window) quillop::the_window->finger_up(finger, lifted != 0);
+}
+
+void quillop_web_fingers_lost(void) {
+  if (quillop::the_window) quillop::the_window->fingers_lost();
+}
+
+void quillop_web_action(void) {
+  if (quillop::the_window) quillop::the_window->action();
+}
+
+void quillop_web_new_game(void) {
+  if (quillop::the_window) quillop::the_window->new_game();
 }
 
 void quillop_web_timer(void) {

@@ -1,23 +1,33 @@
 // The game's window and event loop in a browser page.
 //
 // Binds: the page through web_page.js (web_page.h): its <canvas>, the document's full-screen
-// mode, setTimeout, keydown, resize, device pixel ratio and visibility events. Draws through
-// WebRenderer.
+// mode, setTimeout, keydown, pointer, resize, device pixel ratio and visibility events.
+// Draws through WebRenderer.
 //
 // Does:
-//  - screen_width/height: the screen's size in CSS pixels, read once when the page opens.
 //  - The canvas fills the page; its backing store follows the device pixel ratio, and
 //    follows it again when the window moves to another screen. Out of full-screen the scene
 //    is scaled whole into the page, aspect kept, centred on black.
+//  - screen_width/height: the page's world (page_world.h), from the screen's size in CSS
+//    pixels read once when the page opens: the screen itself on a desktop, a world of at
+//    least 1024x600 in the screen's sideways proportions on a smaller one, letterboxed while
+//    a phone is held upright.
 //  - Full-screen: browsers grant it only in answer to a player's action, so a full-screen
-//    asked for before one waits for the next key press (the first, that leaves the title).
-//    F11 switches it on and off (once a press however long it is held) where the browser
-//    lets the page see the key; Escape leaves it, through the browser's own handling, and
-//    the game's rule for Escape runs too where the page sees the key.
+//    asked for before one waits for the next key press (the first, that leaves the title) or
+//    the end of the next tap. It is asked for once: a browser that refuses it (a frame not
+//    allowed it) is not asked again on every key. F11 switches it on and off (once a press
+//    however long it is held) where the browser lets the page see the key; Escape leaves it,
+//    through the browser's own handling, and the game's rule for Escape runs too where the
+//    page sees the key.
+//  - Fingers (and pens): each one put down is the key of the half of the page it lands on
+//    (touch_halves.h), once however long it is held; the end of a tap is the player's
+//    action that allows sound and full-screen. The page's "New game" button is Space.
 //  - Keys: every keydown, held keys' repeats included, as its X keysym name (web_keys.h).
 //    The page keeps the keyboard: Space, the arrows and the other keys that would scroll or
-//    move focus do nothing else; keys with Ctrl, Alt or Meta, the function keys but F11, and
-//    Escape keep their browser meaning too.
+//    move focus do nothing else; keys with Ctrl, Alt or Meta, the function keys but F11,
+//    Escape, and Tab out of full-screen keep their browser meaning too.
+//  - Timers: after a finger lands, a tick the browser held back runs at the next frame's
+//    start (web_page.js), drawn into that frame.
 //  - Timers: the one TimerQueue, woken by one browser timer set for its soonest deadline.
 //    setTimeout takes whole milliseconds and never fires sooner than asked, so it is asked
 //    for the time left rounded up; when it fires, every timer due by the deadline it was set
@@ -30,8 +40,10 @@
 //  - After every key and every timer pass, what the canvas has damaged is repainted.
 //
 // Supported: one window per page; a tab hidden and shown again (repainted whole), a canvas
-// whose pixels the browser dropped (repainted whole). Not supported: a window title (the
-// page's is "QUILLOP"), pointer and touch input.
+// whose pixels the browser dropped (repainted whole); any number of fingers at once; game
+// controllers of the standard mapping. Not supported: a window title (the page's is
+// "QUILLOP"), the mouse as a player's key (a click only gives the page the keyboard and the
+// sound).
 #pragma once
 
 #include <functional>
@@ -40,6 +52,7 @@
 #include <string>
 
 #include "platform/api/window.h"
+#include "platform/input/touch_halves.h"
 #include "platform/loop/timer_queue.h"
 #include "platform/web/web_keys.h"
 #include "platform/web/web_pads.h"
@@ -61,14 +74,23 @@ class WebWindow final : public Window {
   TimerId after(int ms, std::function<void()> fire) override;
   void after_cancel(TimerId id) override;
 
-  // Runs before the game sees each key press: a player's action, in which the browser
-  // allows what it allows only then (sound, here).
+  // Runs in each player's action (a key press, before the game sees it; the end of a tap; a
+  // click), in which the browser allows what it allows only then (sound, here).
   void on_player_action(std::function<void()> hook) { on_action_ = std::move(hook); }
   // Shows the first frame; from then on the page's events drive the game. Returns at once.
   void run();
 
   // From the page.
   void key(const BrowserKey& key, bool repeat);
+  // A finger put down at `x` across the page (0 to 1); lifted (`lifted`, the end of a tap) or
+  // taken away by the browser; every finger's end lost (the page lost its focus).
+  void finger_down(int finger, double x);
+  void finger_up(int finger, bool lifted);
+  void fingers_lost();
+  // A player's action that is no key of the game's: the click that gave the page the
+  // keyboard (sound only), or the "New game" button (Space, as a key press is).
+  void action();
+  void new_game();
   void timer();
   void layout(double sx, double sy, bool fullscreen);
   void shown();
@@ -81,6 +103,10 @@ class WebWindow final : public Window {
   void rearm();
   // The controllers' presses since the last poll, handed to the game as keys.
   void poll_pads();
+  // What a player's action allows: sound, and (`fullscreen`) the full-screen the game asked for.
+  void allow(bool fullscreen);
+  void ask_fullscreen();
+  void press(const std::string& keysym);
 
   int width_ = 0, height_ = 0;
   double sx_ = 1, sy_ = 1;
@@ -90,9 +116,10 @@ class WebWindow final : public Window {
   std::function<void()> on_action_;
   TimerQueue timers_;
   WebPads pads_;
+  TouchHalves fingers_;
   std::optional<TimerQueue::TimePoint> armed_;  // the deadline the browser's timer is set for
-  bool fullscreen_wanted_ = false;              // asked for, not yet granted
-  bool in_action_ = false;                      // a key press is being handled
+  bool fullscreen_wanted_ = false;              // wished for, not yet asked of the browser
+  bool in_action_ = false;                      // a player's action is being handled
   bool first_frame_ = true;
 };
 

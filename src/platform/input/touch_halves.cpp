@@ -1,0 +1,21 @@
+// Fingers to the players' keys: the half of the screen each lands on, once a finger. See
+// touch_halves.h.
+#include "platform/input/touch_halves.h"
+
+#include <algorithm>
+
+namespace quillop {
+
+const char* TouchHalves::down(Finger finger, double x) {
+  if (std::find(held_.begin(), held_.end(), finger) != held_.end()) return nullptr;
+  held_.push_back(finger);
+  // Past the middle, or where the system cannot say (NaN), it is the right half: exactly one
+  // key for every finger.
+  return x < 0.5 ? "w" : "Up";
+}
+
+void TouchHalves::up(Finger finger) {
+  held_.erase(std::remove(held_.begin(), held_.end(), finger), held_.end());
+}
+
+}  // namespace quillop

@@ -1,0 +1,384 @@
+// The page for every player who opens its link, end to end: on a phone by touch, held
+// sideways and upright; inside another site's frame; with sound that a refusal does not
+// silence; on keyboard layouts of other scripts. Groups for e2e.js (touch, frame, resume,
+// layouts), each given e2e.js's run: its checks, files, browser and the page's address.
+'use strict';
+const fs = require('fs');
+const path = require('path');
+
+const {firstFrame, screenshot, canvasLines, sleep} = require('./support/browser.js');
+const pictures = require('./support/pictures.js');
+const {serve} = require('./support/static_server.js');
+const sound = require('./support/sound.js');
+const {touchLatencies} = require('./bench_touch.js');
+
+// The world of a phone 844x390 CSS px, either way up: the least one of its sideways
+// proportions that the game's numbers fit.
+const PHONE_WORLD = [1298, 600];
+const BIRD_COLUMNS = [220, 320];  // the birds' middle columns, in scene pixels
+
+// Opens the page in a context of its own as `run.open` does, with touch and a phone's
+// settings when `phone` is given ([width, height] CSS px, 3 device pixels each); `before`,
+// one script or several (a function, or a function and its argument), runs in every frame
+// before the page's own.
+async function openPage(t, url, {phone = null, before = null, width = 1920, height = 1080} = {}) {
+  const [w, h] = phone || [width, height];
+  const context = await t.browser.newContext({
+    viewport: {width: w, height: h}, screen: {width: w, height: h},
+    deviceScaleFactor: phone ? 3 : 1, hasTouch: !!phone, isMobile: !!phone,
+  });
+  const page = await context.newPage();
+  const game = {context, page, console: [], errors: []};
+  page.on('console', (m) => game.console.push({type: m.type(), text: m.text()}));
+  page.on('pageerror', (e) => game.errors.push(e.message));
+  t.games.push(game);
+  for (const script of before ? [].concat(before) : []) {
+    await page.addInitScript(...(Array.isArray(script) ? script : [script]));
+  }
+  await page.goto(url);
+  return game;
+}
+
+// What the page shows of the game: the world's size, and where the canvas lies in the page
+// (CSS px) with its backing store's pixels per scene pixel.
+function sceneOf(page) {
+  return page.evaluate(() => {
+    const P = window.QuillopPage, c = P.canvas, r = c.getBoundingClientRect();
+    return {world: [P.sceneWidth, P.sceneHeight], box: [r.left, r.top, r.right, r.bottom],
+            scale: c.width / P.sceneWidth};
+  });
+}
+
+// The top of each bird still flying (null for one not there), in scene pixels, from the
+// canvas's own pixels along the birds' middle columns.
+async function birdTops(page, scene) {
+  const columns = BIRD_COLUMNS.map((x) => Math.round(x * scene.scale));
+  const lines = await canvasLines(page, [], columns);
+  return columns.map((x) => {
+    const y = pictures.skyEndsInColumn(lines, x, Math.round(100 * scene.scale));
+    return y < 0 ? null : y / scene.scale;
+  });
+}
+
+// The browser's own touch input: fingers at CSS px points, all put down (or moved) in one
+// event, or all lifted.
+const fingers = (cdp, type, points = []) => cdp.send('Input.dispatchTouchEvent', {
+  type, touchPoints: points.map(([x, y], id) => ({x, y, id, radiusX: 4, radiusY: 4, force: 1})),
+});
+async function tap(cdp, point) {
+  await fingers(cdp, 'touchStart', [point]);
+  await fingers(cdp, 'touchEnd');
+}
+
+const groups = {};
+
+// ---------------------------------------------------------------------------------------
+// A phone, held sideways and upright: the world, the whole title, the halves, the button.
+
+groups.touch = async (t) => {
+  const figures = [];
+  for (const [w, h] of [[844, 390], [390, 844]]) {
+    const name = `${w}x${h}`;
+    const {page, context} = await openPage(t, t.url, {phone: [w, h]});
+    const ms = await firstFrame(page);
+    figures.push(`${name}: first frame ${ms.toFixed(0)} ms after navigation`);
+    t.check(ms < 5000, `${name}: first frame ${ms.toFixed(0)} ms after navigation`);
+    const cdp = await context.newCDPSession(page);
+    const scene = await sceneOf(page);
+    t.check(scene.world.join('x') === PHONE_WORLD.join('x'), `${name}: a world of ${scene.world.join('x')}`);
+
+    // The scene whole in the page, sideways filling it, upright letterboxed between bars;
+    // the title and its prompt whole inside it.
+    const shownHeight = Math.min(h, w * PHONE_WORLD[1] / PHONE_WORLD[0]);
+    const expected = [0, (h - shownHeight) / 2, w, (h + shownHeight) / 2];
+    t.check(scene.box.every((v, i) => Math.abs(v - expected[i]) <= 1),
+            `${name}: the scene lies at ${scene.box.map(Math.round)}, not ${expected.map(Math.round)}`);
+    await sleep(200);
+    const intro = await screenshot(page);
+    t.save(`intro-${name}.png`, intro);
+    const sky = pictures.boxOf(intro, (c) => c === pictures.SKY);
+    const prompt = pictures.boxOf(intro, pictures.near(0xffff00, 40));
+    const title = pictures.boxOf(intro, pictures.near(0xffffff, 40), sky ? [sky[0], sky[1], sky[2] + 1, sky[3] + 1] : undefined);
+    const inside = (box) => sky && box && box[0] > sky[0] + 2 && box[2] < sky[2] - 2 &&
+                            box[1] > sky[1] + 2 && box[3] < sky[3] - 2;
+    t.check(inside(prompt), `${name}: the title's prompt at ${prompt} is cut off by the scene at ${sky}`);
+    t.check(inside(title), `${name}: the title's texts at ${title} are cut off by the scene at ${sky}`);
+
+    // Any touch leaves the title; sound and full-screen come with the tap's end.
+    await tap(cdp, [w * 0.75, h * 0.5]);
+    await sleep(200);
+    const waiting = await birdTops(page, scene);
+    t.check(waiting.every((y) => y !== null && Math.abs(y - (PHONE_WORLD[1] / 2 - 25)) < 1.5),
+            `${name}: after the first tap the birds are at ${waiting}, not waiting at ${PHONE_WORLD[1] / 2 - 25}`);
+    const started = await page.evaluate(() => [!!document.fullscreenElement, QuillopPage.audio && QuillopPage.audio.state]);
+    t.check(started[0] && started[1] === 'running', `${name}: after the first tap full-screen and sound are ${started}`);
+
+    // The button, a real one with its name, shown now that touch is used, in no play's way:
+    // above the scene or in its corner left of the birds.
+    const newGame = () => page.evaluate(() => {
+      const b = document.getElementById('new-game'), r = b.getBoundingClientRect();
+      return {tag: b.tagName, name: b.textContent, shown: !b.hidden && r.width > 0, box: [r.left, r.top, r.right, r.bottom]};
+    });
+    const button = await newGame(), shown = await sceneOf(page);  // full-screen may have moved it
+    const cssScale = (shown.box[2] - shown.box[0]) / PHONE_WORLD[0];
+    const clear = button.box[3] <= shown.box[1] || button.box[2] <= shown.box[0] + 200 * cssScale;
+    t.check(button.tag === 'BUTTON' && button.name === 'New game' && button.shown && clear,
+            `${name}: the New game button: ${JSON.stringify(button)}, the scene at ${shown.box}`);
+    const pressButton = async () => {
+      const b = (await newGame()).box;
+      await tap(cdp, [(b[0] + b[2]) / 2, (b[1] + b[3]) / 2]);
+      await sleep(200);
+    };
+
+    // Nothing scrolls, zooms, selects or opens a menu: a slide, a pinch and a long press.
+    await fingers(cdp, 'touchStart', [[w / 2, h / 2]]);
+    for (let i = 1; i <= 5; ++i) await fingers(cdp, 'touchMove', [[w / 2 - 20 * i, h / 2 - 30 * i]]);
+    await fingers(cdp, 'touchEnd');
+    await fingers(cdp, 'touchStart', [[w / 2 - 20, h / 2], [w / 2 + 20, h / 2]]);
+    for (let i = 1; i <= 5; ++i) await fingers(cdp, 'touchMove', [[w / 2 - 20 - 25 * i, h / 2], [w / 2 + 20 + 25 * i, h / 2]]);
+    await fingers(cdp, 'touchEnd');
+    const still = await page.evaluate(() => {
+      const menu = new MouseEvent('contextmenu', {bubbles: true, cancelable: true});
+      document.getElementById('scene').dispatchEvent(menu);
+      const v = window.visualViewport;
+      return {scroll: [window.scrollX, window.scrollY], zoom: v ? v.scale : 1,
+              offset: v ? [v.offsetLeft, v.offsetTop] : [0, 0], menu: menu.defaultPrevented,
+              selected: String(window.getSelection()),
+              touchAction: getComputedStyle(document.documentElement).touchAction,
+              userSelect: getComputedStyle(document.body).userSelect};
+    });
+    t.check(still.scroll.every((v) => v === 0) && still.zoom === 1 && still.offset.every((v) => v === 0),
+            `${name}: the page moved under the fingers: ${JSON.stringify(still)}`);
+    t.check(still.menu && !still.selected && still.touchAction === 'none' && still.userSelect === 'none',
+            `${name}: a long press may select or open a menu: ${JSON.stringify(still)}`);
+
+    // The slide and the pinch started a game: the button sets up a fresh one. A tap starts
+    // it; then two thumbs at the same moment, one on each half: both birds rise.
+    await pressButton();
+    await tap(cdp, [w * 0.25, h * 0.6]);
+    await sleep(150);
+    const before = await birdTops(page, scene);
+    await fingers(cdp, 'touchStart', [[w * 0.2, h * 0.7], [w * 0.8, h * 0.7]]);
+    await sleep(100);
+    const after = await birdTops(page, scene);
+    await fingers(cdp, 'touchEnd');
+    t.check(before.every((y, i) => y !== null && after[i] !== null && after[i] < y - 20),
+            `${name}: two thumbs at once: the birds went from ${before} to ${after}`);
+
+    // A finger held down and slid is one press: its bird rises once and falls back below
+    // where it was soon after the press (that takes some 52 ticks).
+    await fingers(cdp, 'touchStart', [[w * 0.2, h * 0.7]]);
+    await sleep(120);
+    const jumped = await birdTops(page, scene);
+    for (let i = 1; i <= 12; ++i) {
+      await fingers(cdp, 'touchMove', [[w * 0.2 + 5 * i, h * 0.7 - 5 * i]]);
+      await sleep(100);
+    }
+    const held = await birdTops(page, scene);
+    await fingers(cdp, 'touchEnd');
+    t.check(jumped[0] !== null && (held[0] === null || held[0] > jumped[0]),
+            `${name}: a held finger flapped again: bird 1 went from ${jumped[0]} to ${held[0]}`);
+
+    // Game over (the birds left to fall), then the button sets up a fresh game.
+    await sleep(2500);
+    const over = await birdTops(page, scene);
+    t.check(over.every((y) => y === null), `${name}: the birds are still flying at ${over}`);
+    await pressButton();
+    const fresh = await birdTops(page, scene);
+    t.check(fresh.every((y) => y !== null && Math.abs(y - (PHONE_WORLD[1] / 2 - 25)) < 1.5),
+            `${name}: after New game the birds are at ${fresh}`);
+    t.save(`fresh-${name}.png`, await screenshot(page));
+  }
+
+  // Every touch moves its bird, by the page's own clock from the touch to the frame that
+  // shows it (the figures, for BENCHMARKS.md, come from bench_touch.js over more touches).
+  const delays = (await touchLatencies(t.browser, t.url, {touches: 5})).map((d) => d.fromTouch);
+  t.check(delays.every(Number.isFinite), `touches whose bird never moved: ${delays}`);
+  figures.push(`touch to the bird's first move on screen: ${delays.map((d) => d.toFixed(1)).join(', ')} ms`);
+  fs.writeFileSync(t.file('figures.txt'), figures.join('\n') + '\n');
+};
+
+// ---------------------------------------------------------------------------------------
+// Inside another site's frame: a host page of another origin (a second server, another
+// port), long enough to scroll, the game in a frame not allowed full-screen.
+
+groups.frame = async (t) => {
+  const dir = t.file('host');
+  fs.mkdirSync(dir, {recursive: true});
+  fs.writeFileSync(`${dir}/index.html`, `<!doctype html><html><head><link rel="icon" href="data:,"></head>
+<body style="margin:0">
+<p>A site with a game in it.</p>
+<iframe id="game" src="${t.url}" width="960" height="540" style="border:0"></iframe>
+<p><a id="after" href="#end">after the game</a></p>
+<div style="height:4000px"></div><p id="end">the end</p></body></html>`);
+  // Served as "localhost", another site than the game's 127.0.0.1, as game sites are.
+  const host = await serve(path.resolve(dir));
+  try {
+    await playInFrame(t, host.url.replace('127.0.0.1', 'localhost'));
+  } finally {
+    await host.close();
+  }
+
+  // A browser that refuses full-screen is asked once, not at every key.
+  const {page} = await openPage(t, t.url, {before: () => {
+    window.__asks = 0;
+    Element.prototype.requestFullscreen = () => {
+      ++window.__asks;
+      return Promise.reject(new TypeError('refused'));
+    };
+  }});
+  await firstFrame(page);
+  for (const key of ['a', 'w', 'w', 'Space', 'ArrowUp']) await page.keyboard.press(key);
+  const asks = await page.evaluate(() => window.__asks);
+  t.check(asks === 1, `a refusing browser was asked for full-screen ${asks} times`);
+};
+
+async function playInFrame(t, hostUrl) {
+  // Every ask for full-screen, counted in each frame before its own scripts run.
+  const {page} = await openPage(t, hostUrl, {width: 1280, height: 800, before: () => {
+    window.__asks = 0;
+    const ask = Element.prototype.requestFullscreen;
+    Element.prototype.requestFullscreen = function (...args) {
+      ++window.__asks;
+      return ask.apply(this, args);
+    };
+  }});
+  t.check(new URL(hostUrl).origin !== new URL(t.url).origin, 'the host and the game share an origin');
+  let frame = null;
+  for (const end = Date.now() + 10000; !frame && Date.now() < end; await sleep(50)) {
+    frame = page.frames().find((f) => f.url().startsWith(t.url));
+  }
+  if (!t.check(frame, 'no frame of the game in the host page')) return;
+  await firstFrame(frame);
+  const scrolled = () => page.evaluate(() => window.scrollY);
+  const state = () => frame.evaluate(() => ({cue: !document.getElementById('cue').hidden,
+                                             focused: document.hasFocus(), asks: window.__asks,
+                                             sound: QuillopPage.audio ? QuillopPage.audio.state : 'none',
+                                             fullscreen: !!document.fullscreenElement}));
+
+  // Before a click the keys are the host's, and the game says how to play.
+  await page.keyboard.press('PageDown');
+  await sleep(300);
+  t.check(await scrolled() > 0, 'before a click: PageDown did not scroll the host page');
+  await page.keyboard.press('Home');
+  await sleep(300);
+  const before = await state();
+  t.check(before.cue && !before.focused, `before a click: ${JSON.stringify(before)}`);
+  t.save('before-click.png', await screenshot(page));
+
+  // The click gives the game the keyboard and the sound; the title stays for a key.
+  const box = await page.locator('#game').boundingBox();
+  await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+  await sleep(300);
+  const clicked = await state();
+  t.check(!clicked.cue && clicked.focused && clicked.sound === 'running',
+          `after the click: ${JSON.stringify(clicked)}`);
+
+  // Then keys play: Space does not scroll the host; W starts, bird 1 flies above bird 2.
+  // Full-screen, which the host does not allow, is never asked for.
+  const scene = await sceneOf(frame);
+  await page.keyboard.press('Space');
+  await page.keyboard.press('w');
+  for (let i = 0; i < 6; ++i) {
+    await sleep(60);
+    await page.keyboard.press('w');
+  }
+  await page.keyboard.press('Space');
+  await page.keyboard.press('ArrowUp');
+  await page.keyboard.press('w');
+  await sleep(150);
+  const tops = await birdTops(frame, scene);
+  t.check(tops[0] !== null && tops[1] !== null && tops[0] < tops[1] - 10,
+          `in the frame: W did not lift bird 1 (${tops[0]}) above bird 2 (${tops[1]})`);
+  t.check(await scrolled() === 0, 'in the frame: Space scrolled the host page');
+  const played = await state();
+  t.check(played.asks === 0 && !played.fullscreen,
+          `a frame not allowed full-screen asked for it ${played.asks} times`);
+
+  // Tab leaves the game for the host's next link; the cue is back, and the keys scroll the
+  // host again.
+  await page.keyboard.press('Tab');
+  await sleep(200);
+  const left = await state();
+  const where = await page.evaluate(() => document.activeElement.id);
+  t.check(where === 'after' && left.cue, `Tab: the host's focus is on "${where}", ${JSON.stringify(left)}`);
+  await page.keyboard.press('PageDown');
+  await sleep(300);
+  t.check(await scrolled() > 0, 'after Tab: PageDown did not scroll the host page');
+}
+
+// ---------------------------------------------------------------------------------------
+// Sound that stays: a resume refused once, a context interrupted by the system.
+
+// Before the page's scripts: an AudioContext (the recording one of sound.js) held back in
+// `state` ("suspended", or "interrupted" as Safari says during a call) until a resume is
+// granted; with `refuseFirst`, the first resume asked for is refused.
+function heldAudio({state, refuseFirst}) {
+  const Base = window.AudioContext;
+  window.__resumes = 0;
+  window.AudioContext = class extends Base {
+    get state() {
+      return this.__granted ? super.state : state;
+    }
+    resume() {
+      if (++window.__resumes === 1 && refuseFirst) return Promise.reject(new DOMException('not now', 'NotAllowedError'));
+      this.__granted = true;
+      return super.resume();
+    }
+  };
+}
+
+groups.resume = async (t) => {
+  for (const [name, held, resumes] of [['refused once', {state: 'suspended', refuseFirst: true}, 2],
+                                       ['interrupted', {state: 'interrupted', refuseFirst: false}, 1]]) {
+    const game = await openPage(t, t.url, {before: [sound.tapAudio, [heldAudio, held]]});
+    const {page} = game;
+    await firstFrame(page);
+    await page.keyboard.press('a');  // the first action: the context made, its resume asked for
+    await sleep(100);
+    await page.keyboard.press('w');  // the next: asked again where refused
+    await sleep(2500);               // both birds fall: the jingle
+    const {sounds} = await sound.recordedSounds(page);
+    const asked = await page.evaluate(() => window.__resumes);
+    t.check(asked === resumes && sounds.length >= 1,
+            `${name}: ${asked} resumes asked for, ${sounds.length} jingles heard`);
+    const said = game.console.filter((m) => m.text.startsWith('quillop:')).map((m) => m.text);
+    const heldBack = said.filter((m) => m.includes('held the sound back')).length;
+    t.check(!said.some((m) => m.includes('silently')) && heldBack === (resumes - 1),
+            `${name}: the console said ${JSON.stringify(said)}`);
+  }
+};
+
+// ---------------------------------------------------------------------------------------
+// Keyboard layouts of other scripts: the key in W's place types "ц" or "ς", and flaps.
+
+groups.layouts = async (t) => {
+  const {page, context} = await openPage(t, t.url);
+  await firstFrame(page);
+  const cdp = await context.newCDPSession(page);
+  const press = async (key, code, keyCode) => {
+    for (const type of ['keyDown', 'keyUp']) {
+      await cdp.send('Input.dispatchKeyEvent', {type, key, code, text: type === 'keyDown' ? key : undefined,
+                                                 windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode});
+    }
+  };
+  const scene = await sceneOf(page);
+  await press('\u0444', 'KeyA', 65);  // Cyrillic "ф": leaves the title, as any key does
+  await sleep(200);
+  await press('\u0430', 'KeyF', 70);  // Cyrillic "а" is no W: the game waits
+  await sleep(200);
+  const waiting = await birdTops(page, scene);
+  t.check(waiting.every((y) => y !== null && Math.abs(y - (1080 / 2 - 25)) < 1.5),
+          `a Cyrillic key not in W's place started the game: the birds at ${waiting}`);
+  await press('\u0446', 'KeyW', 87);  // "ц" in W's place starts the game
+  for (let i = 0; i < 8; ++i) {
+    await sleep(40);
+    await press(i % 2 ? '\u0446' : '\u03c2', 'KeyW', 87);  // then "ц" and Greek "ς" flap
+  }
+  await sleep(80);
+  const [top1, top2] = await birdTops(page, scene);
+  t.check(top1 !== null && top2 !== null && top1 < top2 - 50,
+          `"ц" and "ς" in W's place: bird 1 at ${top1} did not rise above bird 2 at ${top2}`);
+};
+
+module.exports = groups;
