@@ -8,9 +8,9 @@
 #include <utility>
 
 #include "platform/api/canvas.h"
+#include "platform/input/touch_halves.h"
 #include "platform/keys/fullscreen_key.h"
 #include "platform/raster/raster_renderer.h"
-#include "platform/input/touch_halves.h"
 #include "platform/sdl/presenter.h"
 #include "platform/sdl/sdl_controllers.h"
 #include "platform/sdl/sdl_event_loop.h"
