@@ -37,11 +37,12 @@ TEST(SystemThreads, WorkThatCannotGetAThreadIsDroppedWithoutAWord) {
 TEST(SystemThreads, AThreadCarriesThePassThatStartedIt) {
   SystemThreads threads;
   const auto seen_on_thread = [&threads] {
-    std::promise<PassStamp> seen;
-    auto result = seen.get_future();
-    threads.start_detached([&seen] {
+    // Shared with the thread, which may still be inside set_value when the wait returns.
+    auto seen = std::make_shared<std::promise<PassStamp>>();
+    auto result = seen->get_future();
+    threads.start_detached([seen] {
       std::this_thread::sleep_for(std::chrono::milliseconds(30));  // a thread slow to get going
-      seen.set_value(PassStamp::current());
+      seen->set_value(PassStamp::current());
     });
     EXPECT_EQ(result.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     return result.get();

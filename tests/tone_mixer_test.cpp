@@ -196,7 +196,7 @@ TEST(ToneMixer, TonesOfOnePassStartOnOneFrame) {
   const auto at = [&](double ms) { return now + microseconds(std::int64_t(ms * 1000)); };
   const auto frames = [](double ms) { return std::int64_t(ms * ToneMixer::kRate / 1000); };
 
-  const PassStamp tick{1001, at(20.5), nullptr}, next_tick{1002, at(21.5), nullptr};
+  const PassStamp tick{1001, at(20.5)}, next_tick{1002, at(21.5)};
   const std::int64_t first = mixer.first_frame(tick);
   EXPECT_NEAR(first, heard_now + frames(20.5) + kLatency, 1);
   mixer.mix(out.data(), kBlock, now + block_time);  // the device takes a block in between

@@ -9,7 +9,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 #include "platform/loop/pass_stamp.h"
 
@@ -25,7 +24,7 @@ class PassFrames {
     for (const Fixed& f : recent_)
       if (f.number == pass.number) return f.frame;
     const std::int64_t frame = fix();
-    recent_[next_] = {pass.number, frame, pass.unsettled};
+    recent_[next_] = {pass.number, frame, true};
     next_ = (next_ + 1) % recent_.size();
     return frame;
   }
@@ -34,20 +33,20 @@ class PassFrames {
   // up to there are to wait for them.
   bool holding_back(std::int64_t frame) const {
     for (const Fixed& f : recent_)
-      if (f.unsettled && f.frame < frame && f.unsettled->load() > 0) return true;
+      if (f.watched && f.frame < frame && !PassStamp{f.number, {}}.settled()) return true;
     return false;
   }
   // The passes whose frame lies before `frame` hold nothing back any more: it is mixed.
   void release_before(std::int64_t frame) {
     for (Fixed& f : recent_)
-      if (f.frame < frame) f.unsettled.reset();
+      if (f.frame < frame) f.watched = false;
   }
 
  private:
   struct Fixed {
     std::uint64_t number = 0;
     std::int64_t frame = 0;
-    std::shared_ptr<std::atomic<int>> unsettled;
+    bool watched = false;  // its frame is still to be mixed
   };
   // A pass comes every 16 ms or so: the last 64 cover a second, far longer than any thread
   // takes to get going.

@@ -11,10 +11,8 @@
 // with its twin, from the first sample on.
 #pragma once
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <memory>
 
 namespace quillop {
 
@@ -24,14 +22,13 @@ struct PassStamp {
   // Counts up from 1 across the process, one a pass; 0 where no pass is known.
   std::uint64_t number = 0;
   Clock::time_point at{};
-  // The threads this pass started that have not settled yet; none outside a pass.
-  std::shared_ptr<std::atomic<int>> unsettled;
 
-  // Whether every thread the pass started has settled.
-  bool settled() const { return !unsettled || unsettled->load() <= 0; }
+  // Whether every thread this pass started has settled; true for no pass, and for a pass so
+  // long gone that its count has been given to a later one.
+  bool settled() const;
 
   // No pass, asked for at `at`.
-  static PassStamp none(Clock::time_point at) { return PassStamp{0, at, nullptr}; }
+  static PassStamp none(Clock::time_point at) { return PassStamp{0, at}; }
   // Begins a pass on the calling thread, the loop's, stamped `at`.
   static PassStamp begin(Clock::time_point at);
   // The calling thread's stamp: on a loop's thread, the pass running; on a thread a launcher
