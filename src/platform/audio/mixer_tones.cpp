@@ -20,8 +20,6 @@ bool MixerTones::play_tone(int hertz, int milliseconds) {
   else
     start = mixer_.first_frame(PassStamp::none(ToneMixer::Clock::now()));
   const ToneMixer::Voice voice = mixer_.add_at(hertz, milliseconds, start);
-  // Placed, or refused: either way its pass need hold nothing back for this thread.
-  PassStamp::settle();
   if (voice == ToneMixer::kNoVoice) return false;
   place = {&mixer_, start + ToneMixer::frames_for(milliseconds)};
   return mixer_.wait(voice);

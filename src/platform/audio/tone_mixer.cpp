@@ -40,6 +40,11 @@ std::int64_t ToneMixer::first_frame(const PassStamp& pass) {
 
 ToneMixer::Voice ToneMixer::add_at(int hertz, int milliseconds, std::int64_t start) {
   std::lock_guard lock(mutex_);
+  // The calling thread has placed its tone, or been refused: either way its pass holds
+  // nothing back for it any more. Settled under the lock, so that mixing sees the tone and
+  // the settling together.
+  PassStamp::settle();
+  settled_.notify_all();
   if (!started_) return kNoVoice;
   const Voice voice = next_voice_++;
   // Even a tone too short to last one frame is kept until mixing passes it, so that its
@@ -47,7 +52,6 @@ ToneMixer::Voice ToneMixer::add_at(int hertz, int milliseconds, std::int64_t sta
   playing_.push_back({voice, std::max(hertz, 0), start, frames_for(milliseconds)});
   idle_told_ = false;
   if (paused_) idle_changed_.notify_all();
-  settled_.notify_all();
   return voice;
 }
 

@@ -70,7 +70,8 @@ class ToneMixer {
   // the frame for its moment, as the first call of a pass does.
   std::int64_t first_frame(const PassStamp& pass);
   // Starts a tone at frame `start`; frames of it already mixed are lost, the rest sounds in
-  // step. kNoVoice if the mixer is shut down. A frequency of 0 or less is a rest.
+  // step. kNoVoice if the mixer is shut down. A frequency of 0 or less is a rest. The calling
+  // thread settles with its pass (PassStamp::settle): its first tone is placed.
   Voice add_at(int hertz, int milliseconds, std::int64_t start);
   // Starts a tone with the next frame mixed.
   Voice add(int hertz, int milliseconds);
@@ -144,7 +145,7 @@ class ToneMixer {
   std::vector<std::int32_t> sums_;  // kept for its memory
   const std::int64_t start_latency_;
   PassFrames passes_;
-  std::condition_variable settled_;       // a tone placed: a pass may have settled
+  std::condition_variable settled_;       // a thread settled with its pass
   std::condition_variable idle_changed_;  // fallen idle, or sound wanted while paused
   std::int64_t quiet_from_ = 0;           // the frame where the last tone ended
   bool idle_told_ = false;                // wait_idle has been let go for this silence
