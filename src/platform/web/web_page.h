@@ -79,6 +79,8 @@ double quillop_audio_now(void);
 // Keeps `frames` samples (mono, -1..1) at `rate` as a buffer to play; its handle, or 0.
 int quillop_audio_buffer(const float* samples, int frames, int rate);
 // Plays a buffer from `when` on the audio clock, in seconds; whether it could be scheduled.
+// Every buffer played in one task of the page is summed into one and started as one once the
+// task ends, so that they keep their places against each other however late it starts.
 int quillop_audio_play(int buffer, double when);
 
 // Random numbers: 32 bits from the browser's cryptographic source, for a seed.

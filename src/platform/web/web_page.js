@@ -36,6 +36,7 @@ mergeInto(LibraryManager.library, {
     audio: null,
     silent: false,
     buffers: [null],
+    pending: [], // the tones this task has placed, played as one sheet once it ends
     // Arial where there is Arial; where not, its metric-compatible stand-ins.
     family: 'Arial, "Liberation Sans", Arimo, Helvetica, sans-serif',
 
@@ -44,6 +45,33 @@ mergeInto(LibraryManager.library, {
       if (message) {
         message.textContent = text;
         message.hidden = false;
+      }
+    },
+
+    // The pending tones, each on its own frame of the audio clock, as one buffer and one
+    // source from the first of them.
+    playSheet: function () {
+      var P = QuillopPage, a = P.audio, tones = P.pending;
+      P.pending = [];
+      if (!a || !tones.length) return;
+      var rate = tones[0].buffer.sampleRate, first = Infinity, end = -Infinity;
+      tones.forEach(function (t) {
+        t.frame = Math.round(t.when * rate);
+        first = Math.min(first, t.frame);
+        end = Math.max(end, t.frame + t.buffer.length);
+      });
+      try {
+        var sheet = a.createBuffer(1, end - first, rate), out = sheet.getChannelData(0);
+        tones.forEach(function (t) {
+          var samples = t.buffer.getChannelData(0), at = t.frame - first;
+          for (var i = 0; i < samples.length; ++i) out[at + i] += samples[i];
+        });
+        var source = a.createBufferSource();
+        source.buffer = sheet;
+        source.connect(a.destination);
+        source.start(first / rate);
+      } catch (e) {
+        console.log('quillop: a jingle could not be played (' + e + ')');
       }
     },
 
@@ -530,16 +558,19 @@ mergeInto(LibraryManager.library, {
 
   quillop_audio_play__deps: ['$QuillopPage'],
   quillop_audio_play: function (buffer, when) {
-    var a = QuillopPage.audio;
-    try {
-      var source = a.createBufferSource();
-      source.buffer = QuillopPage.buffers[buffer];
-      source.connect(a.destination);
-      source.start(when);
-      return 1;
-    } catch (e) {
-      return 0;
+    var P = QuillopPage;
+    if (!P.audio || !P.buffers[buffer]) return 0;
+    // The tones of one task (a pass of the game's loop: two deaths' jingles, whole) are
+    // summed into one sheet and started as one source once the task ends. A browser that
+    // gets to a source a little after its time starts it late; one source shifts all of
+    // them alike, where a source a tone would leave them apart.
+    if (!P.pending.length) {
+      var flush = function () { P.playSheet(); };
+      if (typeof queueMicrotask === 'function') queueMicrotask(flush);
+      else Promise.resolve().then(flush);
     }
+    P.pending.push({buffer: P.buffers[buffer], when: when});
+    return 1;
   },
 
   quillop_random_word: function () {

@@ -18,7 +18,10 @@
 //    true: to the work the tone has played. The tones of one work thus join back to back,
 //    sample-exactly, as the desktop's thread plays them.
 //  - Works started in one pass of the page's event loop start on the same frame, fixed by
-//    the first of them to place a tone, and sound together, summed.
+//    the first of them to place a tone, and sound together, summed: every tone a pass places
+//    goes into one buffer that the page starts as one source once the pass ends, so that a
+//    browser late to start it (a busy machine) shifts the whole pass's sound alike and never
+//    pulls a jingle's tones, or two jingles, apart.
 //  - A tone that cannot be scheduled (no sound, not started yet, the browser refusing)
 //    returns false at once, which ends that jingle; the game plays on silently.
 //  - Tones played outside any such work follow one another in the same way, as the page's
