@@ -18,6 +18,10 @@ struct KeyEvent {
 
 using TimerId = std::uint64_t;
 
+// What the players press just now, so that the texts can name it: keys, or touches of the
+// screen's halves (a phone, a tablet held without a keyboard).
+enum class PlayerInput { keys, touch };
+
 // The top-level window and the event loop it lives on, as the game sees them. Every
 // callback runs on the event-loop thread, one at a time.
 class Window {
@@ -32,6 +36,9 @@ class Window {
   // Lets the drawing surface fill the window; the window shows it from then on.
   virtual void show(Canvas& canvas) = 0;
   virtual void on_key_press(std::function<void(const KeyEvent&)> handler) = 0;
+  // Asked whenever a text is drawn. A desktop has a keyboard, so its windows keep the default
+  // even where a touch screen plays too.
+  virtual PlayerInput player_input() const { return PlayerInput::keys; }
 
   // One-shot timers: `fire` runs once, `ms` milliseconds from now, unless cancelled first.
   virtual TimerId after(int ms, std::function<void()> fire) = 0;
