@@ -39,8 +39,14 @@ module.exports = ({birdTops, pipeLeft}) => {
       first = pipeLeft(await canvasLines(page));
       await sleep(50);
     }
-    await sleep(300);
-    const later = first === null ? null : pipeLeft(await canvasLines(page));
+    // Read again until the pair has moved on: a busy machine may take so long to show the
+    // scene that the birds are already dead and a death's flash covers the pipes for a while.
+    let later = null;
+    for (const end = Date.now() + 4000; first !== null && Date.now() < end;) {
+      await sleep(100);
+      later = pipeLeft(await canvasLines(page));
+      if (later !== null && later < first - 10) break;
+    }
     t.check(first !== null && later !== null && later < first - 10,
             `${what}: no pipe pair moving in (${first}, then ${later})`);
   }
