@@ -36,8 +36,8 @@ async function regionOf(cdp) {
 }
 
 // The region's lines in the accessibility tree once they are `want` (a frame or two after a
-// key), or as they are after `ms`.
-async function regionLines(cdp, want = null, ms = 2000) {
+// key), or as they are after `ms` (long: a busy machine may hold the page's frames back).
+async function regionLines(cdp, want = null, ms = 10000) {
   for (const end = Date.now() + ms; ;) {
     const {lines: now} = await regionOf(cdp);
     if (!want || JSON.stringify(now) === JSON.stringify(lines(want.join('\n'))) || Date.now() > end) return now;
@@ -67,10 +67,10 @@ groups.assistive = async (t) => {
                      'Player 2: \u2191 to flap', 'Press ANY KEY to continue']],
     ['a fresh game', 'a', ['P1: 0     P2: 0', 'Press W or \u2191 to START', 'Press SPACE to Reset']],
     // Nobody flaps: both birds fall out at once, no point scored, the line said as drawn.
-    ['GAME OVER', 'w', ['P1: 0     P2: 0', 'GAME OVER', 'Tie!', 'Press SPACE to Restart'], 4000],
+    ['GAME OVER', 'w', ['P1: 0     P2: 0', 'GAME OVER', 'Tie!', 'Press SPACE to Restart'], 20000],
     ['Space', 'Space', ['P1: 0     P2: 0', 'Press W or \u2191 to START', 'Press SPACE to Reset']],
   ];
-  for (const [name, key, want, ms] of screens) {
+  for (const [name, key, want, ms = 10000] of screens) {
     if (key) await page.keyboard.press(key);
     const said = await regionLines(cdp, want, ms);
     t.check(JSON.stringify(said) === JSON.stringify(lines(want.join('\n'))),
