@@ -23,12 +23,11 @@ namespace quillop {
 
 class SceneWords {
  public:
-  // One change to what the region says: a text's words to add after every text said so far
-  // (ids only grow), or, with no words, a text said so far to drop.
+  // One change to what the region says: a text's words to say, kept in the order of the
+  // ids (the drawing order), or, with no words, a text said so far to drop.
   struct Change {
     ShapeId id = 0;
     std::optional<std::string> words;
-    friend bool operator==(const Change&, const Change&) = default;
   };
 
   // A text as the canvas measures it: once it is created, again whenever its words change.
