@@ -7,8 +7,8 @@
 // Relies on: SDL2 taking the device's lock around every block it asks the callback for, so
 // that the keeper, holding that lock in silence, stops the device's thread at its next
 // block. SDL3 no longer does: there the device's thread would go on being fed silence, busy
-// at rest. tests/sdl_audio_lock_test.cpp fails on an SDL that does not keep the callback
-// out while the lock is held.
+// at rest. A test in tests/sdl_tones_test.cpp (TheDeviceAsksForNoBlockWhileItsLockIsHeld)
+// fails on an SDL that does not keep the callback out while the lock is held.
 #pragma once
 
 #include <string>
