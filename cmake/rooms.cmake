@@ -90,9 +90,11 @@ quillop_room(quillop_game FOLDERS shell SOURCES
 )
 target_link_libraries(quillop_game PUBLIC quillop_api)
 
-# What every backend shares, free of any library: the one timer queue and the passes' stamps,
-# keys' names and the full-screen key, the tones' mixer, the controllers' seats and the fingers' keys, what every renderer shares (which shapes are drawn, the
-# damage's regions, the text-layout cache) and the random numbers' engine.
+# What every backend shares, free of any library, a library each: quillop_loop (the one timer
+# queue and the passes' stamps), quillop_keys (keys' names and the full-screen key),
+# quillop_audio (the tones' mixer), quillop_input (below), quillop_render (what every
+# renderer shares: which shapes are drawn, the damage's regions, the text-layout cache) and
+# quillop_random (the random numbers' engine).
 quillop_room(quillop_loop FOLDERS platform/loop SOURCES src/platform/loop/timer_queue.cpp
              src/platform/loop/pass_stamp.cpp)
 target_link_libraries(quillop_loop PUBLIC quillop_api)
@@ -104,6 +106,7 @@ target_link_libraries(quillop_audio PUBLIC quillop_api quillop_loop)
 # which key a finger on a touch screen is.
 quillop_room(quillop_input FOLDERS platform/input SOURCES src/platform/input/controller_seats.cpp
              src/platform/input/touch_halves.cpp)
+target_link_libraries(quillop_input PUBLIC quillop_api)
 quillop_room(quillop_render FOLDERS platform/render SOURCES src/platform/render/damage_regions.cpp)
 target_link_libraries(quillop_render PUBLIC quillop_api)
 quillop_room(quillop_random FOLDERS platform/random SOURCES src/platform/random/seeded_random.cpp)

@@ -60,7 +60,8 @@ target_link_options(quillop PRIVATE "--js-library=${quillop_words_library}")
 # The page's icons for home screens and app lists, drawn at build time by the same code as
 # the desktop's. That code draws with Cairo, which the WebAssembly build has not: the icon
 # tool is built apart for the machine that builds, as for the Windows build's .ico. optipng
-# then packs them losslessly (a fifth smaller): the page's whole folder has 100 KB, gzipped.
+# then packs them losslessly (a fifth smaller): the page's whole folder is to stay within
+# 100 KB gzipped (it measures 93.4 KB, BENCHMARKS.md).
 find_program(QUILLOP_OPTIPNG optipng REQUIRED)
 include(${PROJECT_SOURCE_DIR}/cmake/host_icon_tool.cmake)
 set(quillop_web_make_icons ${CMAKE_BINARY_DIR}/icon_tool/quillop_make_icons)

@@ -284,6 +284,22 @@ TEST_F(TonesStarted, ShutdownWakesWaitersWithFailureAndRefusesTones) {
   EXPECT_TRUE(mixer.wait(again));
 }
 
+TEST_F(TonesStarted, VoicesFromBeforeAShutdownFailOnceReopened) {
+  const ToneMixer::Voice ended = mixer.add(800, 10);
+  mixed(mixer, 480);  // mixed to its end
+  const ToneMixer::Voice cut = mixer.add(800, 1000);
+  for (int session = 0; session < 3; ++session) {
+    mixer.shutdown();
+    mixer.start();
+    // Waited on only after the cut, by a thread late to ask, as a jingle's may be.
+    EXPECT_FALSE(mixer.wait(cut));
+    EXPECT_FALSE(mixer.wait(ended)) << "it played on a mixer since shut down";
+    const ToneMixer::Voice fresh = mixer.add(800, 10);
+    mixed(mixer, 480);
+    EXPECT_TRUE(mixer.wait(fresh)) << "session " << session;
+  }
+}
+
 TEST(ToneMixer, TakesNoTonesUntilStarted) {
   ToneMixer mixer;
   EXPECT_EQ(mixer.add(800, 10), ToneMixer::kNoVoice);

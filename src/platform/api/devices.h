@@ -10,13 +10,29 @@ namespace quillop {
 class ToneGenerator {
  public:
   virtual ~ToneGenerator() = default;
-  // Plays one tone and returns once it has ended: true, or false at once if it cannot play.
-  // A tone the same thread plays next follows it without a pause.
+  // Places one tone (a frequency of 0 or less is a rest) and returns true, or false if it
+  // cannot play: no sound, or the sound closed while it waited. What a caller can rely on:
+  //  - a tone the same thread plays next, asked for promptly once the call returns (the
+  //    desktop allows until 200 ms past this tone's end), starts at the very sample where
+  //    this one ends: the tones of one thread are one unbroken stretch of sound, however the
+  //    machine schedules the thread;
+  //  - the first tone of work started through a ThreadLauncher begins on the frame of the
+  //    pass of the event loop that started the work, so works one pass starts sound together;
+  //  - after false, nothing more this thread plays will sound: it may as well stop.
+  // What it may not rely on: when the call returns. It never returns long after the tone
+  // has ended, but may return well before (the desktop's, once what is left of the tone lies
+  // within its mixer's lead of 200 ms; the page's, at once): it is no clock to time by.
   virtual bool play_tone(int hertz, int milliseconds) = 0;
 };
 
 // Starts work on a thread of its own that nobody waits for and that does not keep the
 // program alive. Never throws: work that cannot get a thread is dropped, unrun.
+// What a launcher must carry to the work, for the tones' promise above, where the work runs
+// on another thread: the stamp of the pass that starts it (PassStamp::launching on the
+// loop's thread, PassStamp::carry on the work's), and the work's settling with that pass
+// (PassStamp::settle as it ends, or PassStamp::settle_launch where it cannot start); see
+// platform/loop/pass_stamp.h. A launcher that runs the work at once within the pass (the
+// page's) carries the pass by doing so.
 class ThreadLauncher {
  public:
   virtual ~ThreadLauncher() = default;

@@ -48,8 +48,10 @@ class PassFrames {
     std::int64_t frame = 0;
     bool watched = false;  // its frame is still to be mixed
   };
-  // A pass comes every 16 ms or so: the last 64 cover a second, far longer than any thread
-  // takes to get going.
+  // The frames of the last 64 passes that asked for one; a pass that starts no tone asks for
+  // none. Passes come every 16 ms or so, so 64 of them span a second at the very least, far
+  // longer than any thread takes to get going; in play, where only a death's pass asks, far
+  // more.
   std::array<Fixed, 64> recent_{};
   std::size_t next_ = 0;
 };

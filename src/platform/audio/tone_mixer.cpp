@@ -22,7 +22,7 @@ void ToneMixer::shutdown() {
   {
     std::lock_guard lock(mutex_);
     started_ = false;
-    for (const Playing& p : playing_) dropped_.push_back(p.voice);
+    cut_below_ = next_voice_;
     playing_.clear();
   }
   ended_.notify_all();
@@ -96,12 +96,6 @@ std::int64_t ToneMixer::frame_at(Clock::time_point t) const {
 std::int64_t ToneMixer::mixed() const {
   std::lock_guard lock(mutex_);
   return mixed_;
-}
-
-std::int64_t ToneMixer::start_of(Voice voice) const {
-  std::lock_guard lock(mutex_);
-  const Playing* p = find(voice);
-  return p ? p->start : -1;
 }
 
 void ToneMixer::hold_for_passes(std::unique_lock<std::mutex>& lock, int frames) {
@@ -181,17 +175,17 @@ ToneMixer::Playing* ToneMixer::find(Voice voice) {
 
 bool ToneMixer::wait(Voice voice) {
   std::unique_lock lock(mutex_);
-  if (voice == kNoVoice || voice >= next_voice_) return false;
+  if (voice < cut_below_ || voice >= next_voice_) return false;
   const auto counted = [this, voice](int by) {
     if (Playing* p = find(voice)) p->waiters += by;
   };
   counted(+1);
   ended_.wait(lock, [&] {
     const Playing* p = find(voice);
-    return !p || within_lead(*p);
+    return voice < cut_below_ || !p || within_lead(*p);
   });
   counted(-1);
-  return std::find(dropped_.begin(), dropped_.end(), voice) == dropped_.end();
+  return voice >= cut_below_;
 }
 
 int ToneMixer::blocked() const {

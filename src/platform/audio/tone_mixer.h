@@ -61,8 +61,9 @@ class ToneMixer {
 
   // Starts taking tones.
   void start();
-  // Stops taking tones and drops those still playing; everyone waiting for one wakes and
-  // hears that it did not play to its end.
+  // Stops taking tones and cuts those still playing; everyone waiting for one wakes and
+  // hears that it did not play to its end, and so does anyone who waits later on a voice
+  // added before the cut (see wait).
   void shutdown();
 
   // The frame at which the tones that `pass` starts begin: the same for every call naming
@@ -80,10 +81,10 @@ class ToneMixer {
   void mix(std::int16_t* out, int frames, Clock::time_point now = Clock::now());
   // Frames mixed so far: the next frame mixed.
   std::int64_t mixed() const;
-  // The frame a voice starts at; -1 once it is mixed to its end or unknown.
-  std::int64_t start_of(Voice voice) const;
   // Blocks until what is left of `voice` to mix lies within kLeadFrames, or it has been mixed
-  // to its end: true; or until it was dropped: false.
+  // to its end: true; or until the mixer shuts down: false. False at once for a voice added
+  // before the last shutdown, whether the shutdown cut it or it had ended by then (its
+  // waiter is told that the mixer it played on is gone), and for kNoVoice.
   bool wait(Voice voice);
   // How many threads wait on a voice that is not yet within the lead: for a stand-in device
   // that mixes only once every thread has had its say.
@@ -140,7 +141,10 @@ class ToneMixer {
   bool started_ = false;
   Voice next_voice_ = 1;
   std::vector<Playing> playing_;
-  std::vector<Voice> dropped_;      // voices cut short by shutdown
+  // Every voice below this one was added before the last shutdown, which cut those still
+  // playing: a waiter on any of them hears false. One number however often the mixer is
+  // reopened, and no search.
+  Voice cut_below_ = 1;
   std::int64_t mixed_ = 0;          // frames mixed so far
   std::vector<std::int32_t> sums_;  // kept for its memory
   const std::int64_t start_latency_;

@@ -1,9 +1,9 @@
+// The font every text of the game is set in, and how each system's fonts are looked up; each
+// system has its file (fonts_linux.cpp, fonts_windows.cpp).
 #pragma once
 
 #include <string>
 
-// The font every text of the game is set in, and how each system's fonts are looked up; each
-// system has its file (fonts_linux.cpp, fonts_windows.cpp).
 namespace quillop {
 
 inline constexpr char kFontFamily[] = "Arial";

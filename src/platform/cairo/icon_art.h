@@ -1,8 +1,7 @@
-#pragma once
-
 // The game's icon: the yellow and the red bird side by side on the sky, before a pipe pair
 // with its opening. One drawing for every size and format, so that the launcher, the task
 // bar and the window show the same picture.
+#pragma once
 
 #include <cstdint>
 #include <vector>

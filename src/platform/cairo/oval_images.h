@@ -1,5 +1,3 @@
-#pragma once
-
 // Ovals drawn once each into small images and then only composited at whole pixels, instead
 // of Cairo rasterising a bird's ellipse, fill and outline, for every region it touches. A
 // tick's repaint costs 0.15 ms less CPU so, the X server's included.
@@ -9,6 +7,7 @@
 //   to within 1 per channel; between eighths the oval moves by up to 1/16 px to the nearest.
 // - At most kCapacity images; the least recently used goes.
 // - Ovals wider or taller than kLargest, flat or not finite get no image: draw those plainly.
+#pragma once
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,3 @@
-#pragma once
-
 // Where a pass of painting goes: Cairo's context for what only Cairo can draw, and the same
 // pixels addressed directly for what is written straight in memory.
 //
@@ -9,6 +7,7 @@
 //   surface before it and marks it dirty after.
 // - Addresses are the context's device space: a region painted into pixels of its own
 //   starts at the region's corner (a whole pixel), which is then the target's first pixel.
+#pragma once
 
 #include <algorithm>
 #include <cstddef>

@@ -1,8 +1,7 @@
-#pragma once
-
 // Ovals and rectangles drawn the plain way: the whole path filled, then stroked 1 px wide in
 // black. What the pre-drawn ovals are drawn with, and what the renderer falls back on for an
 // oval too large to keep an image of.
+#pragma once
 
 #include "platform/api/canvas.h"
 

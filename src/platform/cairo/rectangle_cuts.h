@@ -1,5 +1,3 @@
-#pragma once
-
 // Rectangles painted as boxes cut to the repaint's regions and at pixel edges, instead of
 // Cairo's fill and stroke of the whole rectangle in a clip. Cairo rasterises a path with
 // coverage at a cost that grows with the area it spans, however little of it the clip
@@ -11,6 +9,7 @@
 //   as whole pixels in the colour made as transparent as its coverage; only the sub-pixel
 //   rows and corners left go to Cairo's rasteriser.
 // - Outlines are 1 px wide, black, centred on the box's edges (the renderer's only kind).
+#pragma once
 
 #include <span>
 #include <vector>

@@ -1,9 +1,10 @@
 // The passes of an event loop, each stamped as it begins: a number of its own and the moment.
-// Work that a pass hands to a thread of its own carries the pass's stamp (ThreadLauncher's
-// contract, platform/api/devices.h), so that what one pass starts is placed by that pass, not
-// by when each thread got going: two deaths of one tick start two jingles on one frame,
-// however late the machine runs the second thread. Plain C++; every loop (the SDL window, the
-// page, the tests' virtual window) begins its passes through its TimerQueue.
+// Work that a pass hands to a thread of its own carries the pass's stamp (what every
+// ThreadLauncher must carry to its work, platform/api/devices.h), so that what one pass
+// starts is placed by that pass, not by when each thread got going: two deaths of one tick
+// start two jingles on one frame, however late the machine runs the second thread. Plain
+// C++; every loop (the SDL window, the page, the tests' virtual window) begins its passes
+// through its TimerQueue.
 //
 // A stamp also counts the threads its pass has started that have not yet settled: placed
 // their first tone, or ended without one. A sound device's mixer holds back the frame where

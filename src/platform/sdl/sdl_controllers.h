@@ -1,7 +1,8 @@
-// Game controllers standing in for the players' keys, through SDL's game controller API; which
-// controller flies which bird and what its buttons mean is ControllerSeats' rule, shared with
-// the page.
+// Game controllers standing in for the players' keys; which controller flies which bird and
+// what its buttons mean is ControllerSeats' rule, shared with the page.
 //
+// Binds: SDL2's game controller API (opening, closing, buttons, player lights) and its
+// controller events.
 // Supported: two controllers, plugged in and out while the game runs; A, B, X and Y flap,
 // Start is Space, Back is Escape. Not supported: sticks, triggers, more than two players.
 #pragma once

@@ -1,5 +1,7 @@
 // SDL's key codes turned into the X keysym names the game compares.
 //
+// Binds: SDL2's key codes and modifiers (SDL_Keycode, SDL_Keymod); the names come from
+// platform/keys.
 // Supported: every key SDL knows, with Shift and Caps Lock for letters; keypad keys as KP_*.
 // Not supported: what Shift makes of other keys, which depends on the keyboard layout.
 #pragma once

@@ -28,7 +28,9 @@ struct SdlTones::Impl {
   // A paused SDL device is still fed silence a block at a time, its thread waking 47 times a
   // second. Holding the device's lock stops that thread at its next block, asleep on the lock
   // and costing nothing, until a tone comes; then the lock is let go and the thread goes on.
-  // The lock must be let go by the thread that took it: this one, the device's keeper.
+  // That holds because SDL2 takes the lock around every block (SDL3 does not: see the head
+  // of sdl_tones.h). The lock must be let go by the thread that took it: this one, the
+  // device's keeper.
   void keep_silence() {
     while (mixer.wait_idle()) {
       SDL_LockAudioDevice(device);

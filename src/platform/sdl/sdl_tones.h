@@ -2,7 +2,13 @@
 //
 // Binds: SDL2 audio. Supported: mono 16-bit at 48000 Hz in blocks of 1,024 frames, tones from
 // any thread and from several at once, a thread's tones joined without a gap, two jingles
-// started together sounding together. Without a device: every tone fails at once.
+// started together sounding together; the device stopped in silence by a keeper thread.
+// Without a device: every tone fails at once.
+// Relies on: SDL2 taking the device's lock around every block it asks the callback for, so
+// that the keeper, holding that lock in silence, stops the device's thread at its next
+// block. SDL3 no longer does: there the device's thread would go on being fed silence, busy
+// at rest. A test in tests/sdl_tones_test.cpp (TheDeviceAsksForNoBlockWhileItsLockIsHeld)
+// fails on an SDL that does not keep the callback out while the lock is held.
 #pragma once
 
 #include <string>

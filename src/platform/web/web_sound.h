@@ -6,8 +6,9 @@
 // Does: plays the desktop's square tones (the very samples of ToneMixer: a quarter of full
 // scale, 3-ms fades) and stands in for ThreadLauncher. Browsers give a page threads only
 // through SharedArrayBuffer, which needs cross-origin isolation headers that many hosts
-// cannot send, so the page has none; instead the jingle's work runs on the browser's own
-// audio rendering thread, as follows.
+// cannot send, so the page has none; instead the jingle's work runs at once on the page's
+// own thread, and what a thread's waits would space out is placed on the audio clock, which
+// the browser's audio rendering thread plays, as follows.
 //
 // The contract, beside ToneGenerator's and ThreadLauncher's own (platform/api/devices.h):
 //  - start_detached(work) runs `work` at once, to its end, on the page's thread, and returns

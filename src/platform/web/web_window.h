@@ -26,8 +26,9 @@
 //    The page keeps the keyboard: Space, the arrows and the other keys that would scroll or
 //    move focus do nothing else; keys with Ctrl, Alt or Meta, the function keys but F11,
 //    Escape, and Tab out of full-screen keep their browser meaning too.
-//  - Timers: after a finger lands, a tick the browser held back runs at the next frame's
-//    start (web_page.js), drawn into that frame.
+//  - A tick after a finger: the browser holds timers back once a finger lands, and a tick
+//    held back past its time runs at the next frame's start instead (web_page.js), drawn
+//    into that frame.
 //  - Timers: the one TimerQueue, woken by one browser timer set for its soonest deadline.
 //    setTimeout takes whole milliseconds and never fires sooner than asked, so it is asked
 //    for the time left rounded up; when it fires, every timer due by the deadline it was set
