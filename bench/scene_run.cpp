@@ -255,7 +255,8 @@ class CountedSpan {
     const char* command = std::getenv("QUILLOP_SCENE_MARK");
     if (!command || !*command) return;
     const std::string line = std::string(command) + " " + what;
-    if (std::system(line.c_str()) != 0) std::fprintf(stderr, "scene_run: %s failed\n", line.c_str());
+    if (std::system(line.c_str()) != 0)
+      std::fprintf(stderr, "scene_run: %s failed\n", line.c_str());
   }
   bool on_ = false;
 };
