@@ -31,8 +31,7 @@
 #include "bench/autopilot.h"
 #include "bench/timed_window.h"
 #include "main/window_parts.h"
-#include "platform/cairo/renderer.h"
-#include "platform/sdl/presenter.h"
+#include "platform/present/presenter.h"
 #include "platform/sdl/sdl_tones.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/system/system_devices.h"
@@ -283,7 +282,7 @@ int main() {
   };
   phase("main");
   std::string problem;
-  if (!check_fonts(&problem)) return fail(problem);
+  if (!check_renderer(&problem)) return fail(problem);
   phase("fonts checked");
   std::unique_ptr<SdlWindow> window = SdlWindow::open(&problem);
   if (!window) return fail(problem);

@@ -104,6 +104,7 @@ target_link_libraries(quillop_audio PUBLIC quillop_api quillop_loop)
 # which key a finger on a touch screen is.
 quillop_room(quillop_input FOLDERS platform/input SOURCES src/platform/input/controller_seats.cpp
              src/platform/input/touch_halves.cpp)
+target_link_libraries(quillop_input PUBLIC quillop_api)
 quillop_room(quillop_render FOLDERS platform/render SOURCES src/platform/render/damage_regions.cpp)
 target_link_libraries(quillop_render PUBLIC quillop_api)
 quillop_room(quillop_random FOLDERS platform/random SOURCES src/platform/random/seeded_random.cpp)

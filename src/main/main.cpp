@@ -8,7 +8,6 @@
 
 #include "main/options.h"
 #include "main/window_parts.h"
-#include "platform/cairo/renderer.h"
 #include "platform/sdl/sdl_tones.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/system/os.h"
@@ -48,9 +47,9 @@ int main(int argc, char** argv) {
   if (const std::optional<int> status = answer(options)) return *status;
 
   std::string problem;
-  if (!check_fonts(&problem)) return fail(problem);
-  // The window, joined with the Cairo renderer for its canvas and with the best way of
-  // presenting and waiting the machine has (window_parts.cpp chooses).
+  // The renderer's fonts, then the window, joined with the renderer for its canvas and with
+  // the best way of presenting and waiting the machine has (window_parts.cpp chooses).
+  if (!check_renderer(&problem)) return fail(problem);
   std::unique_ptr<SdlWindow> window = SdlWindow::open(options.windowed, &problem);
   if (!window) return fail(problem);
   if (!join_window_parts(*window, &problem)) return fail(problem);

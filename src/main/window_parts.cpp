@@ -2,7 +2,8 @@
 // Which presenter and wait serve is decided here, in this order:
 //  - on an X server, in a build with X11: the window's pixels sent through shared memory and
 //    the loop's wait on the X connection (QUILLOP_X11=0 in the environment leaves them out,
-//    to compare the two);
+//    to compare the two), each handed the window's X handles and what it needs of SDL's
+//    window through the interfaces of platform/present, never SDL itself;
 //  - anywhere else (Windows, Wayland, a build without X11), or where shared memory fails at
 //    once: SDL's own framebuffer, and SDL's wait, which the window starts with.
 #include "main/window_parts.h"
@@ -17,6 +18,7 @@
 #include "platform/sdl/sdl_window.h"
 #if QUILLOP_WITH_X11
 #include "platform/x11/x11_event_wait.h"
+#include "platform/x11/x11_handles.h"
 #include "platform/x11/x11_shm_presenter.h"
 #include "platform/x11/x11_visual.h"
 #endif
@@ -32,20 +34,40 @@ std::unique_ptr<RasterRenderer> cairo_renderer(Canvas& canvas) {
 }
 
 #if QUILLOP_WITH_X11
+X11Handles x11_handles(const SdlWindow& window) {
+  return {window.x11_display(), window.x11_window()};
+}
+
+// On X11, where SDL cannot paint the (still hidden) window's pixels, not having a format for
+// them (a 30-bit screen's own visual), the window is made again on a 32-bit visual of the
+// same screen, which takes the game's pixels as they are. False only if it could not be
+// made again; elsewhere, or where SDL can paint it, nothing is done.
+bool use_paintable_visual(SdlWindow& window, std::string* problem) {
+  if (window.paintable()) return true;
+  const unsigned long visual = x11_paintable_visual(x11_handles(window));
+  return !visual || window.use_x11_visual(visual, problem);
+}
+
 bool join_x11_parts(SdlWindow& window) {
   const char* choice = std::getenv("QUILLOP_X11");
   if (choice && std::strcmp(choice, "0") == 0) return false;
   // Null unless the window is on an X server that shares memory with the game.
-  std::unique_ptr<X11ShmPresenter> presenter = X11ShmPresenter::open(window.sdl_window());
+  std::unique_ptr<X11ShmPresenter> presenter = X11ShmPresenter::open(
+      x11_handles(window), [&window] { return window.size(); },
+      std::make_unique<SdlFramebufferPresenter>(window.sdl_window()));
   if (!presenter) return false;
   window.use(std::move(presenter), cairo_renderer);
-  if (auto wait = X11EventWait::open(window.sdl_window(), window.controllers()))
+  if (auto wait = X11EventWait::open(x11_handles(window), window.events()))
     window.use(std::move(wait));
   return true;
 }
 #endif
 
 }  // namespace
+
+bool check_renderer(std::string* problem) {
+  return check_fonts(problem);
+}
 
 bool join_window_parts(SdlWindow& window, std::string* problem) {
   // The same picture as the launcher's icon files, drawn by the same code.

@@ -1,15 +1,19 @@
 // The keyboard commands: what each key press does in each phase.
 #include <cctype>
+#include <string_view>
 
+#include "platform/api/player_keys.h"
 #include "shell/hovra2_player.h"
 
 namespace quillop {
 
 namespace {
 
-// W counts with Shift or Caps Lock too.
-bool is_w(const std::string& keysym) {
-  return keysym.size() == 1 && std::tolower(static_cast<unsigned char>(keysym[0])) == 'w';
+// Whether `keysym` is a player's `key`; a letter counts with Shift or Caps Lock too.
+bool is_key(const std::string& keysym, std::string_view key) {
+  if (key.size() == 1 && keysym.size() == 1)
+    return std::tolower(static_cast<unsigned char>(keysym[0])) == key[0];
+  return keysym == key;
 }
 
 }  // namespace
@@ -30,8 +34,8 @@ void Hovra2Player::key_press(const KeyEvent& event) {
   }
   if (key == "Escape") root.set_fullscreen(false);
 
-  const bool w = is_w(key);
-  const bool up = key == "Up";
+  const bool w = is_key(key, kPlayerKeys[0]);
+  const bool up = is_key(key, kPlayerKeys[1]);
   if (!started) {
     // The press that starts the game is not a jump.
     if (w || up) {

@@ -13,10 +13,6 @@ namespace {
 // A 1-pixel outline straddles the box edge by half a pixel; anti-aliasing may touch one more.
 constexpr double kOutlineReach = 1.5;
 
-Box rounded_out(const Box& b) {
-  return {std::floor(b.x1), std::floor(b.y1), std::ceil(b.x2), std::ceil(b.y2)};
-}
-
 }  // namespace
 
 Box estimate_text_extent(const Shape& text) {
@@ -185,7 +181,7 @@ void Canvas::damage(const Box& box) {
     return;
   }
   // Only what lies on the surface can need repainting.
-  const Box on_surface = rounded_out(box).intersected({0, 0, double(width_), double(height_)});
+  const Box on_surface = box.rounded_out().intersected({0, 0, double(width_), double(height_)});
   if (!on_surface.empty()) damage_.push_back(on_surface);
 }
 

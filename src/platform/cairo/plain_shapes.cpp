@@ -16,7 +16,7 @@ void set_colour(cairo_t* cr, Color c) {
 
 void draw_plainly(cairo_t* cr, const Shape& s) {
   const Box& b = s.box;
-  if (s.kind == ShapeKind::text || !has_area(s)) return;
+  if (s.kind == ShapeKind::text || !is_drawn(s)) return;
   if (s.kind == ShapeKind::rectangle) {
     cairo_rectangle(cr, b.x1, b.y1, b.width(), b.height());
   } else {

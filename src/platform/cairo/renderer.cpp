@@ -158,7 +158,7 @@ struct Renderer::Impl {
     fill_whole(p, regions, canvas.background());
     const std::vector<Shape>& shapes = canvas.shapes();
     for (const Shape& s : shapes) {
-      if (!s.box.finite() || !has_area(s)) continue;
+      if (!is_drawn(s)) continue;
       touched.clear();
       for (const Box& r : regions) {
         if (s.extent.intersects(r)) touched.push_back(r);

@@ -3,14 +3,14 @@
 #include "platform/input/controller_seats.h"
 
 #include <algorithm>
+#include <iterator>
+
+#include "platform/api/player_keys.h"
 
 namespace quillop {
-namespace {
 
-// What a face button is for each bird: the key its player flaps with.
-constexpr const char* kFlapKeys[ControllerSeats::kPlayers] = {"w", "Up"};
-
-}  // namespace
+// A face button is, for each bird, the key its player flaps with.
+static_assert(std::size(kPlayerKeys) == ControllerSeats::kPlayers);
 
 int ControllerSeats::plug(std::int64_t id) {
   if (known(id)) return player(id);  // announced twice: one seat each
@@ -57,7 +57,7 @@ const char* ControllerSeats::key_for(std::int64_t id, PadButton button) const {
     case PadButton::a:
     case PadButton::b:
     case PadButton::x:
-    case PadButton::y: return kFlapKeys[p];
+    case PadButton::y: return kPlayerKeys[p];
     case PadButton::start: return "space";
     case PadButton::back: return "Escape";
     case PadButton::other: return nullptr;

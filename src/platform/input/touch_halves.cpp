@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/api/player_keys.h"
+
 namespace quillop {
 
 const char* TouchHalves::down(Finger finger, double x) {
@@ -11,7 +13,7 @@ const char* TouchHalves::down(Finger finger, double x) {
   held_.push_back(finger);
   // Past the middle, or where the system cannot say (NaN), it is the right half: exactly one
   // key for every finger.
-  return x < 0.5 ? "w" : "Up";
+  return kPlayerKeys[x < 0.5 ? 0 : 1];
 }
 
 void TouchHalves::up(Finger finger) {

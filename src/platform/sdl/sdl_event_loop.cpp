@@ -27,15 +27,14 @@ void SdlEventLoop::run(const std::function<void(const SDL_Event&)>& handle,
   running_ = !stopped_;
   if (running_) frame();
   while (running_) {
-    SDL_Event event;
     // Woken by an event, the loop takes all that came; woken by a timer, it goes straight to
     // it: nothing has come since the wait began, and one more look would cost a pass through
     // all of SDL's event sources for nothing.
-    const bool woken_by_event = wait_->wait(&event, timers_.next_deadline());
+    const bool woken_by_event = wait_->wait(timers_.next_deadline());
     timers_.begin_pass(Clock::now());
     if (woken_by_event) {
-      handle(event);
-      while (running_ && SDL_PollEvent(&event)) handle(event);
+      handle(queue_.event());
+      while (running_ && queue_.take()) handle(queue_.event());
     }
     if (!running_) break;
     timers_.fire_due(Clock::now());

@@ -1,6 +1,6 @@
 // The event loop: passes of waiting, taking events, firing due timers and drawing, on one
-// thread. Its timers are the one TimerQueue every backend shares; how it sleeps is an
-// EventWait of the window's choosing.
+// thread. Its timers are the one TimerQueue every backend shares; its events come from SDL's
+// queue (SdlEventQueue); how it sleeps is an EventWait of the window's choosing.
 #pragma once
 
 #include <functional>
@@ -8,13 +8,15 @@
 
 #include "platform/api/window.h"
 #include "platform/loop/timer_queue.h"
-#include "platform/sdl/event_wait.h"
+#include "platform/present/event_wait.h"
+#include "platform/sdl/sdl_event_queue.h"
 
 namespace quillop {
 
 class SdlEventLoop {
  public:
-  explicit SdlEventLoop(std::unique_ptr<EventWait> wait) : wait_(std::move(wait)) {}
+  SdlEventLoop(SdlEventQueue& queue, std::unique_ptr<EventWait> wait)
+      : queue_(queue), wait_(std::move(wait)) {}
 
   void set_wait(std::unique_ptr<EventWait> wait) { wait_ = std::move(wait); }
   const EventWait& wait() const { return *wait_; }
@@ -31,6 +33,7 @@ class SdlEventLoop {
   void stop();
 
  private:
+  SdlEventQueue& queue_;
   std::unique_ptr<EventWait> wait_;
   TimerQueue timers_;
   bool running_ = false;

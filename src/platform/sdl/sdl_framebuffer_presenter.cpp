@@ -18,10 +18,11 @@ std::unique_ptr<SdlFramebufferPresenter> SdlFramebufferPresenter::open(SDL_Windo
 void SdlFramebufferPresenter::present(RasterRenderer& renderer, const Canvas& canvas, bool stale) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);  // re-made after a resize
   if (!surface) return;  // nowhere to draw for now; the next exposure repaints all
-  const std::vector<SDL_Rect> rects = painter_.paint(surface, renderer, canvas, stale);
+  const std::vector<PixelRect> rects = painter_.paint(surface, renderer, canvas, stale);
   if (rects.empty()) return;
-  SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
-  report(rects.data(), static_cast<int>(rects.size()));
+  const std::vector<SDL_Rect> pushed = sdl_rects(rects);
+  SDL_UpdateWindowSurfaceRects(window_, pushed.data(), static_cast<int>(pushed.size()));
+  report(rects);
 }
 
 }  // namespace quillop

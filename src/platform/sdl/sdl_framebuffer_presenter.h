@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/sdl/presenter.h"
+#include "platform/present/presenter.h"
 #include "platform/sdl/surface_painter.h"
 
 struct SDL_Window;

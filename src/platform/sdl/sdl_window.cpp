@@ -10,10 +10,11 @@
 #include "platform/api/canvas.h"
 #include "platform/input/touch_halves.h"
 #include "platform/keys/fullscreen_key.h"
+#include "platform/present/presenter.h"
 #include "platform/raster/raster_renderer.h"
-#include "platform/sdl/presenter.h"
 #include "platform/sdl/sdl_controllers.h"
 #include "platform/sdl/sdl_event_loop.h"
+#include "platform/sdl/sdl_event_queue.h"
 #include "platform/sdl/sdl_event_wait.h"
 #include "platform/sdl/sdl_fullscreen.h"
 #include "platform/sdl/sdl_keysyms.h"
@@ -34,8 +35,9 @@ struct SdlWindow::Impl {
   SdlFullscreen fullscreen;
   SdlControllers controllers;
   TouchHalves fingers;
-  // Made after the controllers, which the waits look at.
-  SdlEventLoop loop{std::make_unique<SdlEventWait>(controllers)};
+  // Made after the controllers, which the queue looks at.
+  SdlEventQueue events{controllers};
+  SdlEventLoop loop{events, std::make_unique<SdlEventWait>(events)};
   std::unique_ptr<Presenter> presenter;
   RendererFactory renderers;
   Canvas* canvas = nullptr;
@@ -186,7 +188,8 @@ void SdlWindow::set_icon(std::vector<std::uint32_t> pixels, int size) {
   set_window_icon(impl_->window, impl_->icon.data(), size);
 }
 
-bool SdlWindow::recreate(std::string* problem) {
+bool SdlWindow::use_x11_visual(unsigned long visual, std::string* problem) {
+  SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, std::to_string(visual).c_str());
   SDL_DestroyWindow(impl_->window);
   impl_->window = nullptr;
   return impl_->create_window(problem);
@@ -243,8 +246,8 @@ SDL_Window* SdlWindow::sdl_window() const {
   return impl_->window;
 }
 
-const SdlControllers& SdlWindow::controllers() const {
-  return impl_->controllers;
+EventQueue& SdlWindow::events() const {
+  return impl_->events;
 }
 
 Presenter* SdlWindow::presenter() const {

@@ -23,16 +23,17 @@
 #include <vector>
 
 #include "platform/api/window.h"
+#include "platform/present/pixels.h"
 
 struct SDL_Window;
 union SDL_Event;
 
 namespace quillop {
 
+class EventQueue;
 class EventWait;
 class Presenter;
 class RasterRenderer;
-class SdlControllers;
 
 class SdlWindow final : public Window {
  public:
@@ -53,9 +54,12 @@ class SdlWindow final : public Window {
   // Gives the window its icon: `size` by `size` pixels 0xAARRGGBB, row by row, straight
   // (not premultiplied) alpha. Kept, for a window made again.
   void set_icon(std::vector<std::uint32_t> pixels, int size);
-  // Destroys and makes again the still hidden window, as a hint just set asks (another X
-  // visual, say); false with a line in `problem` if it cannot.
-  bool recreate(std::string* problem);
+  // Whether SDL can paint into the window's pixels, having a format for them: any it knows
+  // as red, green and blue (not a colour map's indices, nor a 30-bit screen's own visual).
+  bool paintable() const;
+  // On X11, destroys and makes again the still hidden window on the X visual of this id;
+  // false with a line in `problem` if it cannot.
+  bool use_x11_visual(unsigned long visual, std::string* problem);
 
   void set_fullscreen(bool on) override;
   // Whether full-screen is what was asked for last (it may wait for the first frame).
@@ -75,7 +79,13 @@ class SdlWindow final : public Window {
   void close();
 
   SDL_Window* sdl_window() const;
-  const SdlControllers& controllers() const;
+  // What another backend's parts are handed of the window: the queue its events come from,
+  // its size in pixels now, and on X11 SDL's connection to the X server (an Xlib Display*,
+  // null elsewhere) and the window's id.
+  EventQueue& events() const;
+  PixelSize size() const;
+  void* x11_display() const;
+  unsigned long x11_window() const;
   Presenter* presenter() const;
   // The video driver, presenter, wait and timer chosen, in one line for a bug report.
   std::string describe() const;

@@ -1,16 +1,9 @@
-// Paints the scene into a surface of the window's pixels: straight in where the surface
-// shows it pixel for pixel in its own layout, else through an image of the scene, scaled
-// and converted by SDL. See surface_painter.h.
+// Paints the scene into a surface of the window's pixels: through ScenePainter straight
+// into a surface laid out as the scene, else into an image that SDL converts from. See
+// surface_painter.h.
 #include "platform/sdl/surface_painter.h"
 
 #include <SDL.h>
-
-#include <algorithm>
-#include <cmath>
-
-#include "platform/api/canvas.h"
-#include "platform/raster/raster_renderer.h"
-#include "platform/raster/scaled_picture.h"
 
 namespace quillop {
 namespace {
@@ -43,10 +36,6 @@ PixelView view_of(SDL_Surface* surface) {
   return {static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch};
 }
 
-Box whole(int w, int h) {
-  return {0, 0, double(w), double(h)};
-}
-
 // An SDL surface over a raster's pixels, copied from as they are.
 SDL_Surface* surface_of(Raster& raster) {
   const PixelView v = raster.view();
@@ -56,109 +45,52 @@ SDL_Surface* surface_of(Raster& raster) {
   return s;
 }
 
-void blit(SDL_Surface* from, const Box& box, SDL_Surface* to) {
-  if (!from) return;
-  SDL_Rect source = pixel_rect(box, from->w, from->h), target = source;
-  SDL_BlitSurface(from, &source, to, &target);
+SDL_Rect sdl_rect(const PixelRect& r) {
+  return {r.x, r.y, r.w, r.h};
 }
 
 }  // namespace
 
-SDL_Rect pixel_rect(const Box& box, int w, int h) {
-  const int x1 = std::clamp(static_cast<int>(std::floor(box.x1)), 0, w);
-  const int y1 = std::clamp(static_cast<int>(std::floor(box.y1)), 0, h);
-  const int x2 = std::clamp(static_cast<int>(std::ceil(box.x2)), 0, w);
-  const int y2 = std::clamp(static_cast<int>(std::ceil(box.y2)), 0, h);
-  return {x1, y1, x2 - x1, y2 - y1};
+std::vector<SDL_Rect> sdl_rects(const std::vector<PixelRect>& rects) {
+  std::vector<SDL_Rect> out;
+  for (const PixelRect& r : rects) out.push_back(sdl_rect(r));
+  return out;
 }
 
 SurfacePainter::~SurfacePainter() {
-  drop_images();
+  drop_converted();
 }
 
-void SurfacePainter::forget() {
-  drop_images();
-  painted_ = {};
-}
-
-std::vector<SDL_Rect> SurfacePainter::paint(SDL_Surface* surface, RasterRenderer& renderer,
-                                            const Canvas& canvas, bool stale) {
-  stale_ = stale || surface != painted_.surface || surface->pixels != painted_.pixels ||
-           surface->w != painted_.w || surface->h != painted_.h;
-  const bool direct = surface->w == canvas.width() && surface->h == canvas.height() &&
-                      same_layout_as_scene(surface);
-  const std::vector<Box> changed =
-      direct ? paint_direct(surface, renderer) : paint_from_scene(surface, renderer, canvas);
-  painted_ = {surface, surface->pixels, surface->w, surface->h};
-  std::vector<SDL_Rect> rects;
-  for (const Box& box : changed) {
-    const SDL_Rect r = pixel_rect(box, surface->w, surface->h);
-    if (r.w > 0 && r.h > 0) rects.push_back(r);
-  }
-  return rects;
-}
-
-std::vector<Box> SurfacePainter::paint_direct(SDL_Surface* surface, RasterRenderer& renderer) {
-  // The damage goes into the surface, so images kept for scaling would fall out of date.
-  drop_images();
-  const Locked pixels(surface);
-  if (!pixels) return {};
-  const PixelView view = view_of(surface);
-  if (!stale_) return renderer.repaint(view);
-  renderer.repaint_all(view);
-  return {whole(view.width, view.height)};
-}
-
-std::vector<Box> SurfacePainter::paint_from_scene(SDL_Surface* surface, RasterRenderer& renderer,
-                                                  const Canvas& canvas) {
-  std::vector<Box> regions;
-  if (!scene_) {
-    scene_ = std::make_unique<Raster>(canvas.width(), canvas.height());
-    scene_surface_ = surface_of(*scene_);
-    renderer.repaint_all(scene_->view());
-    stale_ = true;
-  } else {
-    regions = renderer.repaint(scene_->view());
-  }
-  if (regions.empty() && !stale_) return {};
-  const Box all = whole(surface->w, surface->h);
-  if (surface->w == canvas.width() && surface->h == canvas.height()) {
-    // Pixel for pixel, in another pixel format: SDL converts what changed.
-    if (stale_) regions = {all};
-    for (const Box& box : regions) blit(scene_surface_, box, surface);
-    return regions;
-  }
+std::vector<PixelRect> SurfacePainter::paint(SDL_Surface* surface, RasterRenderer& renderer,
+                                             const Canvas& canvas, bool stale) {
+  stale = stale || surface != painted_;
+  painted_ = surface;
   if (same_layout_as_scene(surface)) {
+    drop_converted();
     const Locked pixels(surface);
-    return pixels ? scale(scene_->view(), view_of(surface), regions) : std::vector<Box>{};
+    if (!pixels) return {};
+    return scene_.paint(view_of(surface), renderer, canvas, stale);
   }
-  // Scaled, in another pixel format: scaled into an image of the surface's size, from which
-  // SDL converts what changed.
-  if (!scaled_ || scaled_->width() != surface->w || scaled_->height() != surface->h) {
-    if (scaled_surface_) SDL_FreeSurface(scaled_surface_);
-    scaled_ = std::make_unique<Raster>(surface->w, surface->h);
-    scaled_surface_ = surface_of(*scaled_);
-    stale_ = true;
+  // Another pixel format: the picture in an image of the surface's size, and what changed
+  // of it converted by SDL.
+  if (!converted_ || converted_->width() != surface->w || converted_->height() != surface->h) {
+    drop_converted();
+    converted_ = std::make_unique<Raster>(surface->w, surface->h);
+    converted_surface_ = surface_of(*converted_);
   }
-  const std::vector<Box> changed = scale(scene_->view(), scaled_->view(), regions);
-  for (const Box& box : changed) blit(scaled_surface_, box, surface);
+  const std::vector<PixelRect> changed = scene_.paint(converted_->view(), renderer, canvas, stale);
+  if (!converted_surface_) return changed;
+  for (const PixelRect& r : changed) {
+    SDL_Rect source = sdl_rect(r), target = source;
+    SDL_BlitSurface(converted_surface_, &source, surface, &target);
+  }
   return changed;
 }
 
-// The scene's changed regions scaled into the surface; all of it when the surface is stale.
-std::vector<Box> SurfacePainter::scale(PixelView from, PixelView to,
-                                       const std::vector<Box>& regions) const {
-  if (!stale_) return draw_scaled(from, to, regions);
-  draw_scaled(from, to);
-  return {whole(to.width, to.height)};
-}
-
-void SurfacePainter::drop_images() {
-  if (scene_surface_) SDL_FreeSurface(scene_surface_);
-  if (scaled_surface_) SDL_FreeSurface(scaled_surface_);
-  scene_surface_ = scaled_surface_ = nullptr;
-  scene_.reset();
-  scaled_.reset();
+void SurfacePainter::drop_converted() {
+  if (converted_surface_) SDL_FreeSurface(converted_surface_);
+  converted_surface_ = nullptr;
+  converted_.reset();
 }
 
 }  // namespace quillop

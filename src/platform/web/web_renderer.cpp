@@ -94,7 +94,7 @@ int WebRenderer::repaint() {
   }
   quillop_draw_begin(device.data(), int(regions.size()), canvas_.background().rgb(), sx_, sy_);
   for (const Shape& s : canvas_.shapes()) {
-    if (!has_area(s)) continue;
+    if (!is_drawn(s)) continue;
     const bool reaches = std::any_of(reach.begin(), reach.end(),
                                      [&](const Box& r) { return r.intersects(s.extent); });
     if (!reaches) continue;

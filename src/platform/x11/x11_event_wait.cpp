@@ -1,8 +1,6 @@
 // The event loop's wait on the X connection: see x11_event_wait.h.
 #include "platform/x11/x11_event_wait.h"
 
-#include <SDL.h>
-#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <poll.h>
 #include <sys/timerfd.h>
@@ -12,37 +10,34 @@
 #include <ctime>
 #include <type_traits>
 
-#include "platform/sdl/sdl_controllers.h"
-
 namespace quillop {
 
-std::unique_ptr<X11EventWait> X11EventWait::open(SDL_Window* window,
-                                                 const SdlControllers& controllers) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+std::unique_ptr<X11EventWait> X11EventWait::open(const X11Handles& window, EventQueue& queue) {
+  if (!window) return nullptr;
   const int timer = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC);
   if (timer < 0) return nullptr;
-  return std::unique_ptr<X11EventWait>(new X11EventWait(
-      info.info.x11.display, ConnectionNumber(info.info.x11.display), timer, controllers));
+  Display* display = static_cast<Display*>(window.display);
+  return std::unique_ptr<X11EventWait>(
+      new X11EventWait(display, ConnectionNumber(display), timer, queue));
 }
 
-bool X11EventWait::wait(SDL_Event* event, std::optional<Clock::time_point> deadline) {
-  if (!deadline) return sdl_.wait(event, deadline);
-  // Asking SDL for events goes through all its sources, several system calls each time,
-  // which would nearly always find nothing: it is asked only when the X connection has
-  // brought something, SDL holds events already, a controller's buttons are to be read, or
-  // now and then for a controller plugged in.
+bool X11EventWait::wait(std::optional<Clock::time_point> deadline) {
+  if (!deadline) return queue_.take_waiting();
+  // Asking the queue for events goes through all its sources, several system calls each
+  // time (SDL's does), which would nearly always find nothing: it is asked only when the X
+  // connection has brought something, the queue holds events already, it says it must be
+  // asked (a controller's buttons are to be read), or now and then for what it notices only
+  // when asked (a controller plugged in).
   const Clock::time_point now = Clock::now();
-  if (controllers_.any() || queued() || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) ||
-      now - last_look_ >= std::chrono::milliseconds(kControllerLookMs)) {
+  if (queue_.must_ask() || queued() || queue_.holds() ||
+      now - last_look_ >= queue_.look_interval()) {
     last_look_ = now;
-    if (SDL_PollEvent(event)) return true;
+    if (queue_.take()) return true;
   }
   for (;;) {
     if (!until(*deadline)) return false;
     last_look_ = Clock::now();
-    if (SDL_PollEvent(event)) return true;
+    if (queue_.take()) return true;
   }
 }
 
@@ -67,8 +62,8 @@ bool X11EventWait::until(Clock::time_point deadline) const {
   pollfd both[] = {{fd_, POLLIN, 0}, {timer_, POLLIN, 0}};
   for (;;) {
     const int ready = poll(both, 2, -1);
-    // A signal: SDL turns some into events (Ctrl+C into a quit), which it hands out only
-    // when asked for events.
+    // A signal: the queue turns some into events (SDL's: Ctrl+C into a quit), which it hands
+    // out only when asked for events.
     if (ready < 0 && errno == EINTR) return true;
     if (ready < 0) return false;  // nothing to wait on: the deadline serves
     if (both[0].revents & POLLIN) return true;

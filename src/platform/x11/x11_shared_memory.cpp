@@ -2,8 +2,6 @@
 // See x11_shared_memory.h.
 #include "platform/x11/x11_shared_memory.h"
 
-#include <SDL.h>
-#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -29,9 +27,9 @@ int refuse_attach(Display*, XErrorEvent*) {
   return 0;
 }
 
-// Whether the window's pixels are laid out as the game paints them: 32-bit 0x??RRGGBB. SDL
-// may give the window a DirectColor visual; its pixels are laid out the same, and SDL's own
-// path would send them just as they are.
+// Whether the window's pixels are laid out as the game paints them: 32-bit 0x??RRGGBB. The
+// window's owner may give it a DirectColor visual (SDL does); its pixels are laid out the
+// same, and a put sends them just as they are.
 bool paints_as_game(const XWindowAttributes& attributes) {
   const Visual* v = attributes.visual;
   return v && (v->c_class == TrueColor || v->c_class == DirectColor) && v->red_mask == 0xFF0000 &&
@@ -46,7 +44,6 @@ Bool is_completion(Display*, XEvent* event, XPointer type) {
 }  // namespace
 
 struct X11SharedMemory::Impl {
-  SDL_Window* sdl_window = nullptr;
   Display* display = nullptr;
   ::Window window = 0;
   Visual* visual = nullptr;
@@ -59,7 +56,7 @@ struct X11SharedMemory::Impl {
 
   XImage* image = nullptr;
   XShmSegmentInfo segment{};
-  SDL_Surface* surface = nullptr;
+  PixelSize size;             // of the image, while there is one
   std::vector<char*> packed;  // where pack() put each rectangle of the frame
 
   ~Impl() {
@@ -81,7 +78,7 @@ struct X11SharedMemory::Impl {
 
   // Sends one put of `piece`'s pixels to the window at (x, y); the last of a frame asks to
   // be told when it is done.
-  void put(XImage* piece, int from_x, int from_y, const SDL_Rect& r, bool last) {
+  void put(XImage* piece, int from_x, int from_y, const PixelRect& r, bool last) {
     XShmPutImage(display, window, gc, piece, from_x, from_y, r.x, r.y, unsigned(r.w), unsigned(r.h),
                  last ? True : False);
     if (last) in_flight = true;
@@ -96,8 +93,7 @@ struct X11SharedMemory::Impl {
     image->data = nullptr;  // the shared memory is not Xlib's to free
     XDestroyImage(image);
     image = nullptr;
-    SDL_FreeSurface(surface);
-    surface = nullptr;
+    size = {};
   }
 
   // A shared image of the window's size; false (and none) if the server takes none.
@@ -132,15 +128,15 @@ struct X11SharedMemory::Impl {
       shmdt(segment.shmaddr);
       return drop_image();
     }
-    surface = SDL_CreateRGBSurfaceWithFormatFrom(image->data, width, height, 32,
-                                                 image->bytes_per_line, SDL_PIXELFORMAT_RGB888);
-    if (!surface) {
-      XShmDetach(display, &segment);
-      XSync(display, False);
-      shmdt(segment.shmaddr);
-      return drop_image();
-    }
+    size = {width, height};
     return true;
+  }
+
+  // The image kept, at `want` (at least a pixel each way); made again if it has another size.
+  bool image_at(PixelSize want) {
+    want = {std::max(want.width, 1), std::max(want.height, 1)};
+    if (image && size.width == want.width && size.height == want.height) return true;
+    return make_image(want.width, want.height);
   }
 
   bool drop_image() {
@@ -151,14 +147,11 @@ struct X11SharedMemory::Impl {
   }
 };
 
-std::unique_ptr<X11SharedMemory> X11SharedMemory::open(SDL_Window* sdl_window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(sdl_window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+std::unique_ptr<X11SharedMemory> X11SharedMemory::open(const X11Handles& window) {
+  if (!window) return nullptr;
   auto impl = std::make_unique<Impl>();
-  impl->sdl_window = sdl_window;
-  impl->window = info.info.x11.window;
-  impl->display = XOpenDisplay(DisplayString(info.info.x11.display));
+  impl->window = window.window;
+  impl->display = XOpenDisplay(DisplayString(static_cast<Display*>(window.display)));
   if (!impl->display || !XShmQueryExtension(impl->display)) return nullptr;
 
   XWindowAttributes attributes;
@@ -179,60 +172,55 @@ std::unique_ptr<X11SharedMemory> X11SharedMemory::open(SDL_Window* sdl_window) {
 X11SharedMemory::X11SharedMemory(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 X11SharedMemory::~X11SharedMemory() = default;
 
-SDL_Surface* X11SharedMemory::surface() {
+PixelView X11SharedMemory::pixels(PixelSize size) {
   Impl& p = *impl_;
-  int width = 0, height = 0;
-  SDL_GetWindowSize(p.sdl_window, &width, &height);
-  width = std::max(width, 1);
-  height = std::max(height, 1);
   p.await_server();
-  if (!p.surface || p.surface->w != width || p.surface->h != height) p.make_image(width, height);
-  return p.surface;
+  if (!p.image_at(size)) return {};
+  return {reinterpret_cast<std::uint32_t*>(p.image->data), p.size.width, p.size.height,
+          p.image->bytes_per_line};
 }
 
-bool X11SharedMemory::pack(const SDL_Rect* rects, int count, std::uint32_t** pixels) {
+bool X11SharedMemory::pack(PixelSize size, const std::vector<PixelRect>& rects,
+                           std::uint32_t** pixels) {
   Impl& p = *impl_;
   p.packed.clear();
-  int width = 0, height = 0;
-  SDL_GetWindowSize(p.sdl_window, &width, &height);
-  if (!p.surface || p.surface->w != std::max(width, 1) || p.surface->h != std::max(height, 1)) {
-    if (!surface()) return false;
-  }
+  if (!p.image_at(size)) return false;
   std::vector<PackSize> sizes;
-  for (int i = 0; i < count; ++i) sizes.push_back({rects[i].w, rects[i].h});
+  for (const PixelRect& r : rects) sizes.push_back({r.w, r.h});
   const std::size_t room = std::size_t(p.image->bytes_per_line) * std::size_t(p.image->height);
   const std::optional<std::vector<std::size_t>> offsets = pack_offsets(sizes, room);
   if (!offsets) return false;
   p.await_server();  // the last frame's pixels lie where this one's go
-  for (int i = 0; i < count; ++i) {
-    p.packed.push_back(p.segment.shmaddr + (*offsets)[std::size_t(i)]);
+  for (std::size_t i = 0; i < rects.size(); ++i) {
+    p.packed.push_back(p.segment.shmaddr + (*offsets)[i]);
     pixels[i] = reinterpret_cast<std::uint32_t*>(p.packed.back());
   }
   return true;
 }
 
-void X11SharedMemory::present_packed(const SDL_Rect* rects, int count) {
+void X11SharedMemory::present_packed(const std::vector<PixelRect>& rects) {
   Impl& p = *impl_;
-  if (!p.image || count == 0 || std::size_t(count) != p.packed.size()) return;
-  for (int i = 0; i < count; ++i) {
+  if (!p.image || rects.empty() || rects.size() != p.packed.size()) return;
+  for (std::size_t i = 0; i < rects.size(); ++i) {
     // The window's image, described as just this rectangle's pixels: the server takes a
     // shared image by its segment, the offset of its data there and its size.
     XImage piece = *p.image;
     piece.width = rects[i].w;
     piece.height = rects[i].h;
     piece.bytes_per_line = rects[i].w * 4;
-    piece.data = p.packed[std::size_t(i)];
-    p.put(&piece, 0, 0, rects[i], i == count - 1);
+    piece.data = p.packed[i];
+    p.put(&piece, 0, 0, rects[i], i + 1 == rects.size());
   }
   p.packed.clear();
   XFlush(p.display);
 }
 
-void X11SharedMemory::present(const SDL_Rect* rects, int count) {
+void X11SharedMemory::present(const std::vector<PixelRect>& rects) {
   Impl& p = *impl_;
   if (!p.image) return;
   p.await_server();
-  for (int i = 0; i < count; ++i) p.put(p.image, rects[i].x, rects[i].y, rects[i], i == count - 1);
+  for (std::size_t i = 0; i < rects.size(); ++i)
+    p.put(p.image, rects[i].x, rects[i].y, rects[i], i + 1 == rects.size());
   XFlush(p.display);
 }
 

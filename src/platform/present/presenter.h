@@ -1,6 +1,7 @@
-// How a frame reaches the screen, behind one interface: the window asks its presenter to
-// show what the renderer has damaged, and each way of presenting lives in a file of its own
-// (SDL's window framebuffer here, X11 shared memory in platform/x11).
+// How a frame reaches the screen, behind one interface that every way of presenting
+// implements and no backend owns: the window asks its presenter to show what the renderer
+// has damaged, and each way of presenting lives in its backend (SDL's window framebuffer in
+// platform/sdl, X11 shared memory in platform/x11).
 #pragma once
 
 #include <functional>
@@ -8,8 +9,7 @@
 #include <vector>
 
 #include "platform/api/geometry.h"
-
-struct SDL_Rect;
+#include "platform/present/pixels.h"
 
 namespace quillop {
 
@@ -32,7 +32,7 @@ class Presenter {
   void on_present(std::function<void(const std::vector<Box>&)> hook) { hook_ = std::move(hook); }
 
  protected:
-  void report(const SDL_Rect* rects, int count) const;
+  void report(const std::vector<PixelRect>& rects) const;
 
  private:
   std::function<void(const std::vector<Box>&)> hook_;

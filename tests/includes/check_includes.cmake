@@ -1,0 +1,33 @@
+# One case of tests/includes: ALLOWED must build with INCLUDES ('|'-separated) as the
+# include path, and every header of FORBIDDEN (';'-separated) must fail as not found.
+string(REPLACE "|" ";" includes "${INCLUDES}")
+set(flags)
+foreach(dir IN LISTS includes)
+  list(APPEND flags "-I${dir}")
+endforeach()
+file(MAKE_DIRECTORY ${WORKDIR})
+
+function(compile header result output)
+  string(MAKE_C_IDENTIFIER "${header}" name)
+  set(probe ${WORKDIR}/${name}.cpp)
+  file(WRITE ${probe} "#include \"${header}\"\n")
+  execute_process(COMMAND ${COMPILER} -std=c++20 -fsyntax-only ${flags} ${probe}
+                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  set(${result} ${status} PARENT_SCOPE)
+  set(${output} "${out}" PARENT_SCOPE)
+endfunction()
+
+compile(${ALLOWED} status out)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${ALLOWED} should build with this include path and does not:\n${out}")
+endif()
+foreach(header IN LISTS FORBIDDEN)
+  compile(${header} status out)
+  if(status EQUAL 0)
+    message(FATAL_ERROR "${header} builds with this include path: the direction is not held")
+  endif()
+  if(NOT out MATCHES "${header}: No such file or directory")
+    message(FATAL_ERROR "${header} fails to build, but not as a header not found:\n${out}")
+  endif()
+  message(STATUS "refused, as it should be: ${header}")
+endforeach()
