@@ -96,7 +96,7 @@ def main():
                        r"^(pango_cairo_show_layout|cairo_set_source_rgb|cairo_move_to)$")
     layout = measure + text_draw - glyphs
     repaint = (game.incl(r"^quillop::Renderer::(paint_region|repaint)\(") - (text_draw - glyphs))
-    scaling = game.incl(r"^quillop::SurfacePainter::scale\(")
+    scaling = game.incl(r"^quillop::draw_scaled\(")
     handover = present - repaint - scaling - (text_draw - glyphs)
     wait = loop - present - timer
     hooks = timer - tick

@@ -40,6 +40,11 @@ void fill_whole(const Paint& p, std::span<const Box> boxes, Color c) {
   const std::uint32_t pixel = 0xFF000000u | c.rgb();  // premultiplied ARGB32, opaque
   for (const Box& b : boxes) {
     const Target::Block block = target.block(b);
+    if (block.width == block.stride) {
+      // All of a region painted apart, rows one after another: one run of memory.
+      std::fill_n(block.first, std::ptrdiff_t(block.width) * block.height, pixel);
+      continue;
+    }
     if (block.width >= kWideRow) {
       std::uint32_t* row = block.first;
       for (int y = 0; y < block.height; ++y, row += block.stride)
