@@ -95,7 +95,7 @@ def main():
     glyphs = game.call(r"^quillop::TextLayouts::draw\(",
                        r"^(pango_cairo_show_layout|cairo_set_source_rgb|cairo_move_to)$")
     layout = measure + text_draw - glyphs
-    repaint = (game.incl(r"^quillop::Renderer::(paint_region|repaint)\(") - (text_draw - glyphs))
+    repaint = (game.incl(r"^quillop::Renderer::(paint_region|repaint|repaint_all)\(") - (text_draw - glyphs))
     scaling = game.incl(r"^quillop::draw_scaled\(")
     handover = present - repaint - scaling - (text_draw - glyphs)
     wait = loop - present - timer
