@@ -223,14 +223,15 @@ TEST(RenderShapes, TranslucentColumnsMatchCairosFillExactly) {
                            Color{1, 128, 254}};
   const std::uint32_t beneath[] = {0xFF000000u | palette::skyblue.rgb(), 0xFF000000u, 0xFFFFFFFFu,
                                    0xFF7F8081u, 0xFF00FF01u};
-  const int rows = 6;
+  // Runs of eight of each beneath, a run's first rows differing from the run before.
+  const int rows = 21;
   for (const Color c : colours) {
     for (int step = 1; step < 200; ++step) {
       const double coverage = step / 200.0 + (step % 7) * 1e-4;
       SCOPED_TRACE(testing::Message() << c.rgb() << " at " << coverage);
       Raster mine(1, rows), cairos(1, rows);
       for (int y = 0; y < rows; ++y)
-        mine.view().at(0, y) = cairos.view().at(0, y) = beneath[y % std::size(beneath)];
+        mine.view().at(0, y) = cairos.view().at(0, y) = beneath[y / 8 % std::size(beneath)];
       const auto with_context = [](Raster& r, auto draw) {
         const PixelView v = r.view();
         cairo_surface_t* s =

@@ -80,16 +80,28 @@ void blend_whole(const Paint& p, const Box& b, Color c, double coverage) {
   // A pipe's edge runs down one colour mostly: the last pixel's result serves the next.
   const Target::Block block = target.block(b);
   std::uint32_t last_in = 0, last_out = over(0);
+  const auto blend = [&](std::uint32_t* at) {
+    const std::uint32_t d = *at;
+    if (d != last_in) {
+      last_in = d;
+      last_out = over(d);
+    }
+    *at = last_out;
+  };
+  const std::ptrdiff_t stride = block.stride;
   for (int x = 0; x < block.width; ++x) {
     std::uint32_t* at = block.first + x;
-    for (int y = 0; y < block.height; ++y, at += block.stride) {
-      const std::uint32_t d = *at;
-      if (d != last_in) {
-        last_in = d;
-        last_out = over(d);
+    int y = 0;
+    // Four rows at a time where all four hold the pixel just blended, as down most of an edge.
+    for (; y + 4 <= block.height; y += 4, at += 4 * stride) {
+      if (at[0] == last_in && at[stride] == last_in && at[2 * stride] == last_in &&
+          at[3 * stride] == last_in) {
+        at[0] = at[stride] = at[2 * stride] = at[3 * stride] = last_out;
+      } else {
+        for (int i = 0; i < 4; ++i) blend(at + i * stride);
       }
-      *at = last_out;
     }
+    for (; y < block.height; ++y, at += stride) blend(at);
   }
 }
 
