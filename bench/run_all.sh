@@ -26,3 +26,8 @@ done
 
 echo "== at rest"
 bench/idle_run.sh
+
+if command -v valgrind >/dev/null; then
+  echo "== instructions per Running tick (under callgrind)"
+  bench/tick_instructions.sh
+fi

@@ -41,6 +41,11 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #endif
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
 
 namespace {
 
@@ -223,6 +228,38 @@ int fail(const std::string& why) {
   return 1;
 }
 
+// The span of whole tick cycles (tick, frame, wait) that instruction counts cover, for
+// tick_instructions.sh: from the first Running tick's start to the start of the tick after
+// the last period. Under callgrind (started with --collect-atstart=no) collection is on
+// within it; QUILLOP_SCENE_MARK, when set, is a command run at both ends, given "start" or
+// "end", before collection starts and after it stops (the script zeroes and dumps the X
+// server's counts there). Outside valgrind only the command runs.
+class CountedSpan {
+ public:
+  void start() {
+    mark("start");
+    CALLGRIND_TOGGLE_COLLECT;
+    on_ = true;
+  }
+  void end() {
+    if (!on_) return;
+    CALLGRIND_TOGGLE_COLLECT;
+    on_ = false;
+    mark("end");
+  }
+  bool on() const { return on_; }
+
+ private:
+  static void mark(const char* what) {
+    const char* command = std::getenv("QUILLOP_SCENE_MARK");
+    if (!command || !*command) return;
+    const std::string line = std::string(command) + " " + what;
+    if (std::system(line.c_str()) != 0)
+      std::fprintf(stderr, "scene_run: %s failed\n", line.c_str());
+  }
+  bool on_ = false;
+};
+
 }  // namespace
 
 int main() {
@@ -292,6 +329,8 @@ int main() {
   double game_cpu0 = 0, xserver_cpu0 = 0;
   Clock::time_point first_start{};
   Threads threads0;
+  CountedSpan span;
+  int span_ticks = 0, span_running = 0;
 
   timed.on_tick_start = [&](Clock::time_point start) {
     if (done) return;
@@ -299,6 +338,8 @@ int main() {
     const bool is_running = idle ? (!game.intro && !game.started) : bench::running(game);
     if (is_running && last_was_running) {
       periods_ms.push_back(std::chrono::duration<double, std::milli>(start - last_start).count());
+      // Whole cycles only: this tick's start closes the last.
+      if (int(periods_ms.size()) >= kPeriods) span.end();
     }
     if (is_running && periods_ms.empty() && !last_was_running) {
       game_cpu0 = cpu_seconds("self");
@@ -307,6 +348,11 @@ int main() {
       // From here on its X requests would count as the game's.
       first_frame.give_up();
       threads0 = threads_now();
+      span.start();
+    }
+    if (span.on()) {
+      ++span_ticks;
+      span_running += is_running;
     }
     last_was_running = is_running;
     last_start = start;
@@ -361,6 +407,7 @@ int main() {
         (threads.other_cpu - threads0.other_cpu) * 1000 / seconds,
         double(threads.other_sleeps - threads0.other_sleeps) / seconds,
         double(status_kib("VmHWM")) / 1024.0, first_ms, restarts);
+    std::printf("scene_run: counted span %d ticks, %d Running\n", span_ticks, span_running);
     std::fflush(stdout);
 
     // Close the window as its owner would; should the loop not notice, leave anyway.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/cairo/oval_images.h"
+#include "platform/cairo/paint_target.h"
 #include "platform/raster/scaled_picture.h"
 #include "support/reference_drawing.h"
 
@@ -212,6 +213,47 @@ TEST(RenderShapes, RectanglesLookAsIfDrawnPlainlyWhereverDamaged) {
   for (const Box& r : scene.paint()) repainted += r.width() * r.height();
   ASSERT_LT(repainted, 200 * 200 / 2);
   EXPECT_LE(largest_difference(scene.raster, drawn_plainly(scene.canvas)), 2);  // and the oval's
+}
+
+// A pipe's sub-pixel edge on whole rows is composited in memory, not by a fill of Cairo's:
+// it must give the very pixels the fill gives, for every coverage, colour and pixel beneath
+// (a column of many pixels beneath, as under a pipe's edge, and of a few).
+TEST(RenderShapes, TranslucentColumnsMatchCairosFillExactly) {
+  const Color colours[] = {palette::green, palette::black, palette::white, palette::yellow,
+                           Color{1, 128, 254}};
+  const std::uint32_t beneath[] = {0xFF000000u | palette::skyblue.rgb(), 0xFF000000u, 0xFFFFFFFFu,
+                                   0xFF7F8081u, 0xFF00FF01u};
+  // Runs of eight of each beneath, a run's first rows differing from the run before.
+  const int rows = 21;
+  for (const Color c : colours) {
+    for (int step = 1; step < 200; ++step) {
+      const double coverage = step / 200.0 + (step % 7) * 1e-4;
+      SCOPED_TRACE(testing::Message() << c.rgb() << " at " << coverage);
+      Raster mine(1, rows), cairos(1, rows);
+      for (int y = 0; y < rows; ++y)
+        mine.view().at(0, y) = cairos.view().at(0, y) = beneath[y / 8 % std::size(beneath)];
+      const auto with_context = [](Raster& r, auto draw) {
+        const PixelView v = r.view();
+        cairo_surface_t* s =
+            cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(v.pixels),
+                                                CAIRO_FORMAT_ARGB32, v.width, v.height, v.stride);
+        cairo_t* cr = cairo_create(s);
+        draw(cr);
+        cairo_surface_flush(s);
+        cairo_destroy(cr);
+        cairo_surface_destroy(s);
+      };
+      with_context(cairos, [&](cairo_t* cr) {
+        cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, coverage);
+        cairo_rectangle(cr, 0, 0, 1, rows);
+        cairo_fill(cr);
+      });
+      with_context(mine, [&](cairo_t* cr) {
+        blend_whole(Paint{cr, Target(cr)}, {0, 0, 1, double(rows)}, c, coverage);
+      });
+      for (int y = 0; y < rows; ++y) ASSERT_EQ(mine.view().at(0, y), cairos.view().at(0, y)) << y;
+    }
+  }
 }
 
 // On a screen lower than the opening a pipe's rectangle is clamped to no height at the

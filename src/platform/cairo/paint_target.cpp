@@ -16,12 +16,93 @@ Target::Target(cairo_t* cr) {
   cairo_surface_get_device_offset(surface, &dx_, &dy_);
 }
 
+namespace {
+
+// Rows at least this wide are filled row by row; narrower boxes column by column.
+constexpr int kWideRow = 16;
+
+// Cairo's colour channel, 0 to 1, as 16 bits, rounded to the nearest.
+std::uint32_t to_short(double d) {
+  return std::uint32_t(d * 65535.0 + 0.5);
+}
+
+// x * a / 255 for 8-bit x and a, rounded as pixman rounds it.
+std::uint32_t times(std::uint32_t x, std::uint32_t a) {
+  const std::uint32_t t = x * a + 0x80;
+  return (t + (t >> 8)) >> 8;
+}
+
+}  // namespace
+
 void fill_whole(const Paint& p, std::span<const Box> boxes, Color c) {
   const Target& target = p.pixels;
   if (!target) return;
   const std::uint32_t pixel = 0xFF000000u | c.rgb();  // premultiplied ARGB32, opaque
-  for (const Box& b : boxes)
-    target.rows(b, [pixel](std::uint32_t* p, int n, int, int) { std::fill_n(p, n, pixel); });
+  for (const Box& b : boxes) {
+    const Target::Block block = target.block(b);
+    if (block.width == block.stride) {
+      // All of a region painted apart, rows one after another: one run of memory.
+      std::fill_n(block.first, std::ptrdiff_t(block.width) * block.height, pixel);
+      continue;
+    }
+    if (block.width >= kWideRow) {
+      std::uint32_t* row = block.first;
+      for (int y = 0; y < block.height; ++y, row += block.stride)
+        std::fill_n(row, block.width, pixel);
+      continue;
+    }
+    // The boxes of a tick are mostly a few pixels wide and hundreds of rows tall: filled
+    // column by column, a store a pixel, rather than with a short fill for every row.
+    for (int x = 0; x < block.width; ++x) {
+      std::uint32_t* at = block.first + x;
+      for (int y = 0; y < block.height; ++y, at += block.stride) *at = pixel;
+    }
+  }
+}
+
+void blend_whole(const Paint& p, const Box& b, Color c, double coverage) {
+  const Target& target = p.pixels;
+  if (!target) return;
+  const double a = std::clamp(coverage, 0.0, 1.0);
+  // The premultiplied source pixman composites: the top 8 bits of Cairo's 16-bit channels.
+  const std::uint32_t source[4] = {to_short(c.b / 255.0 * a) >> 8, to_short(c.g / 255.0 * a) >> 8,
+                                   to_short(c.r / 255.0 * a) >> 8, to_short(a) >> 8};
+  const std::uint32_t keep = 255 - source[3];
+  const auto over = [&](std::uint32_t d) {
+    std::uint32_t out = 0;
+    for (int i = 0; i < 4; ++i) {
+      const std::uint32_t channel =
+          std::min<std::uint32_t>(255, source[i] + times((d >> (8 * i)) & 0xFF, keep));
+      out |= channel << (8 * i);
+    }
+    return out;
+  };
+  // A pipe's edge runs down one colour mostly: the last pixel's result serves the next.
+  const Target::Block block = target.block(b);
+  std::uint32_t last_in = 0, last_out = over(0);
+  const auto blend = [&](std::uint32_t* at) {
+    const std::uint32_t d = *at;
+    if (d != last_in) {
+      last_in = d;
+      last_out = over(d);
+    }
+    *at = last_out;
+  };
+  const std::ptrdiff_t stride = block.stride;
+  for (int x = 0; x < block.width; ++x) {
+    std::uint32_t* at = block.first + x;
+    int y = 0;
+    // Four rows at a time where all four hold the pixel just blended, as down most of an edge.
+    for (; y + 4 <= block.height; y += 4, at += 4 * stride) {
+      if (at[0] == last_in && at[stride] == last_in && at[2 * stride] == last_in &&
+          at[3 * stride] == last_in) {
+        at[0] = at[stride] = at[2 * stride] = at[3 * stride] = last_out;
+      } else {
+        for (int i = 0; i < 4; ++i) blend(at + i * stride);
+      }
+    }
+    for (; y < block.height; ++y, at += stride) blend(at);
+  }
 }
 
 }  // namespace quillop

@@ -26,16 +26,20 @@ class Target {
   explicit Target(cairo_t* cr);
 
   explicit operator bool() const { return data_ != nullptr; }
-  // For every row of b's whole pixels on the target: row(first pixel, count, y, x), y and x
-  // those of the first pixel in device space. Parts off the target are left out.
-  template <typename Row>
-  void rows(const Box& b, Row row) const {
+
+  // The whole pixels of a box on the target: the first, how many a row and how many rows,
+  // and how far apart rows lie (in pixels). Parts off the target are left out.
+  struct Block {
+    std::uint32_t* first = nullptr;
+    int width = 0, height = 0;
+    std::ptrdiff_t stride = 0;
+  };
+  Block block(const Box& b) const {
     const int x1 = std::clamp(int(b.x1 + dx_), 0, w_), x2 = std::clamp(int(b.x2 + dx_), 0, w_);
     const int y1 = std::clamp(int(b.y1 + dy_), 0, h_), y2 = std::clamp(int(b.y2 + dy_), 0, h_);
-    if (x1 >= x2) return;
-    for (int y = y1; y < y2; ++y)
-      row(reinterpret_cast<std::uint32_t*>(data_ + std::ptrdiff_t(y) * stride_) + x1, x2 - x1,
-          int(y - dy_), int(x1 - dx_));
+    if (x1 >= x2 || y1 >= y2) return {};
+    return {reinterpret_cast<std::uint32_t*>(data_ + std::ptrdiff_t(y1) * stride_) + x1, x2 - x1,
+            y2 - y1, stride_ / std::ptrdiff_t(sizeof(std::uint32_t))};
   }
 
  private:
@@ -53,5 +57,12 @@ struct Paint {
 // pixels Cairo's fill would write there, without its path, tessellation and compositing for
 // each call, which cost more than the few narrow boxes of a frame themselves.
 void fill_whole(const Paint& p, std::span<const Box> boxes, Color c);
+
+// Composites an opaque colour made `coverage` transparent (0 to 1) over a box on whole
+// pixels, straight in the target's memory: the very pixels Cairo's fill of the box in that
+// translucent colour writes (its colour rounded to 16 bits a channel, pixman's source of
+// their top 8 bits, pixman's rounding of OVER), without the per-call setup of a fill and
+// pixman's row-by-row compositing, which cost more than a 1-px column of a pipe's edge.
+void blend_whole(const Paint& p, const Box& b, Color c, double coverage);
 
 }  // namespace quillop

@@ -67,17 +67,15 @@ void Pieces::fill(const Paint& p, Color c) {
   for (const Box& b : partial_) {
     if (std::floor(b.y1) == b.y1 && std::floor(b.y2) == b.y2) {
       // A column within one pixel on whole rows: every pixel in it has the same coverage,
-      // so it is filled as whole pixels in the colour made that transparent. (Cairo's
-      // rasteriser would take its rows one by one.)
+      // so it is composited as whole pixels in the colour made that transparent, in memory.
+      // (Cairo's rasteriser would take its rows one by one.)
       const double x = std::floor(b.x1);
-      cairo_set_source_rgba(p.cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, b.width());
-      add_box(p.cr, {x, b.y1, x + 1, b.y2});
-      coloured = false;
-    } else {
-      if (!coloured) set_colour(p.cr, c);
-      coloured = true;
-      add_box(p.cr, b);
+      blend_whole(p, {x, b.y1, x + 1, b.y2}, c, b.width());
+      continue;
     }
+    if (!coloured) set_colour(p.cr, c);
+    coloured = true;
+    add_box(p.cr, b);
     // Cairo rasterises a set of boxes, as soon as one is not on whole pixels, at a cost that
     // grows with the area the set spans: each thin one goes in a fill of its own.
     cairo_fill(p.cr);

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/x11/frame_slots.h"
 #include "platform/x11/pack_offsets.h"
 
 namespace quillop {
@@ -50,14 +51,15 @@ struct X11SharedMemory::Impl {
   int depth = 0;
   GC gc = nullptr;
   int completion_type = 0;
-  // Whether the server may still be reading the last frame sent: it asked for a completion
-  // event, not yet read.
-  bool in_flight = false;
+  // The frames sent, those the server may still be reading, and the slots of the memory
+  // packed frames take in turn.
+  FrameSlots frames;
 
   XImage* image = nullptr;
   XShmSegmentInfo segment{};
   PixelSize size;             // of the image, while there is one
-  std::vector<char*> packed;  // where pack() put each rectangle of the frame
+  std::vector<char*> packed;  // where pack() put each rectangle of the frame,
+  int packed_slot = 0;        // in which slot (-1: all the memory)
 
   ~Impl() {
     release_image();
@@ -66,22 +68,31 @@ struct X11SharedMemory::Impl {
   }
 
   // The server reads the pixels of a put while it carries it out; they must not be drawn
-  // over before it is done. A frame's last put asks for a completion event, and the server
-  // carries out puts in order: once that event is read, the whole frame is done. By the next
-  // frame it has long arrived, so waiting for it costs no round trip.
-  void await_server() {
-    if (!in_flight) return;
-    XEvent event;
-    XIfEvent(display, &event, is_completion, reinterpret_cast<XPointer>(&completion_type));
-    in_flight = false;
+  // over before it is done. Some frames' last put asks for a completion event, and the server
+  // carries out puts in order: once that event is read, that frame and all before it are
+  // done (frame_slots.h says which frames ask). By the time the memory is wanted again the
+  // event has long arrived, so waiting for it costs no round trip; a frame that asked for
+  // none is made sure of by one (only the whole image, drawn into after a packed frame,
+  // needs that).
+  void await_frame(FrameSlots::Frame frame) {
+    while (frames.done() < frame) {
+      if (!frames.awaited()) {
+        XSync(display, False);
+        frames.all_done();
+        return;
+      }
+      XEvent event;
+      XIfEvent(display, &event, is_completion, reinterpret_cast<XPointer>(&completion_type));
+      frames.completed();
+    }
   }
+  void await_server() { await_frame(frames.last_sent()); }
 
-  // Sends one put of `piece`'s pixels to the window at (x, y); the last of a frame asks to
+  // Sends one put of `piece`'s pixels to the window at (x, y); the last of a frame may ask to
   // be told when it is done.
-  void put(XImage* piece, int from_x, int from_y, const PixelRect& r, bool last) {
+  void put(XImage* piece, int from_x, int from_y, const PixelRect& r, bool ask) {
     XShmPutImage(display, window, gc, piece, from_x, from_y, r.x, r.y, unsigned(r.w), unsigned(r.h),
-                 last ? True : False);
-    if (last) in_flight = true;
+                 ask ? True : False);
   }
 
   void release_image() {
@@ -187,12 +198,22 @@ bool X11SharedMemory::pack(PixelSize size, const std::vector<PixelRect>& rects,
   if (!p.image_at(size)) return false;
   std::vector<PackSize> sizes;
   for (const PixelRect& r : rects) sizes.push_back({r.w, r.h});
-  const std::size_t room = std::size_t(p.image->bytes_per_line) * std::size_t(p.image->height);
-  const std::optional<std::vector<std::size_t>> offsets = pack_offsets(sizes, room);
-  if (!offsets) return false;
-  p.await_server();  // the last frame's pixels lie where this one's go
+  // The image's memory in slots taken in turn: a frame is drawn while the server may still
+  // be reading those before it. A frame too large for a slot takes all of the memory.
+  const std::size_t whole = std::size_t(p.image->bytes_per_line) * std::size_t(p.image->height);
+  const std::size_t room = whole / FrameSlots::kSlots / 64 * 64;
+  std::optional<std::vector<std::size_t>> offsets = pack_offsets(sizes, room);
+  p.packed_slot = p.frames.next_slot();
+  if (!offsets) {
+    offsets = pack_offsets(sizes, whole);
+    if (!offsets) return false;
+    p.packed_slot = -1;
+  }
+  // The pixels of the frames that had this memory last.
+  p.await_frame(p.packed_slot < 0 ? p.frames.last_sent() : p.frames.last_in(p.packed_slot));
+  char* const base = p.segment.shmaddr + std::size_t(std::max(p.packed_slot, 0)) * room;
   for (std::size_t i = 0; i < rects.size(); ++i) {
-    p.packed.push_back(p.segment.shmaddr + (*offsets)[i]);
+    p.packed.push_back(base + (*offsets)[i]);
     pixels[i] = reinterpret_cast<std::uint32_t*>(p.packed.back());
   }
   return true;
@@ -209,8 +230,9 @@ void X11SharedMemory::present_packed(const std::vector<PixelRect>& rects) {
     piece.height = rects[i].h;
     piece.bytes_per_line = rects[i].w * 4;
     piece.data = p.packed[i];
-    p.put(&piece, 0, 0, rects[i], i + 1 == rects.size());
+    p.put(&piece, 0, 0, rects[i], i + 1 == rects.size() && FrameSlots::asks(p.packed_slot));
   }
+  p.frames.sent(p.packed_slot);
   p.packed.clear();
   XFlush(p.display);
 }
@@ -219,8 +241,10 @@ void X11SharedMemory::present(const std::vector<PixelRect>& rects) {
   Impl& p = *impl_;
   if (!p.image) return;
   p.await_server();
+  if (rects.empty()) return;
   for (std::size_t i = 0; i < rects.size(); ++i)
     p.put(p.image, rects[i].x, rects[i].y, rects[i], i + 1 == rects.size());
+  p.frames.sent(-1);
   XFlush(p.display);
 }
 

@@ -18,11 +18,13 @@
 namespace quillop {
 
 // Shows a window's pixels on an X server through shared memory, for a window that another
-// part owns (SDL's: it keeps creating it, sizing it and reading its events). Each frame goes out as
-// one shared-memory put per rectangle, without waiting for the server: its completion is only
-// awaited before the pixels are drawn into again, by which time it has long arrived, so a
-// frame costs no round trip. It talks over a connection of its own, so that its completion
-// messages never wake the window's event loop.
+// part owns (SDL's: it keeps creating it, sizing it and reading its events). Each frame goes
+// out as one shared-memory put per rectangle, without waiting for the server: its completion
+// is only awaited before its pixels are drawn into again, by which time it has long arrived,
+// so a frame costs no round trip. Packed frames take turns in slots of the memory, and only
+// one a turn asks to be told when it is done (frame_slots.h), so most frames neither wait nor
+// read. It talks over a connection of its own, so that its completion messages never wake the
+// window's event loop.
 class X11SharedMemory {
  public:
   // Null unless the window is on X11, the server shares memory with this process (MIT-SHM)
@@ -43,8 +45,9 @@ class X11SharedMemory {
   // another at its own width: painting and sending a narrow rectangle then goes through
   // contiguous memory instead of touching a far row of the window per row. Sets pixels[i]
   // to the room for rects[i] (rows rects[i].w * 4 bytes apart), whatever pixels() held, in
-  // a window of `size`. False if they do not fit or no memory could be shared. Returns once
-  // the server has taken the last frame.
+  // a window of `size`: in a slot of the memory (a quarter of it) or, for a frame too large
+  // for one, in all of it. False if they do not fit or no memory could be shared. Returns
+  // once the server has taken the frames that had that memory last.
   bool pack(PixelSize size, const std::vector<PixelRect>& rects, std::uint32_t** pixels);
   // Sends the rectangles that the last pack() made room for to their places in the window,
   // without waiting.
