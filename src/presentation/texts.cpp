@@ -1,12 +1,13 @@
 // Every word the game shows: the title screen, the score line, the start prompt and the
 // game-over panel.
+#include "platform/api/typeface.h"
 #include "shell/hovra2_player.h"
 
 namespace quillop {
 
 namespace {
 
-constexpr const char* kFamily = "Arial";
+constexpr const char* kFamily = kGameTypeface.family;
 
 Font arial(int points, bool bold = false) {
   return Font{kFamily, points, bold};

@@ -43,7 +43,7 @@ async function openPage(t, url, {phone = null, before = null, width = 1920, heig
 // (CSS px) with its backing store's pixels per scene pixel.
 function sceneOf(page) {
   return page.evaluate(() => {
-    const P = window.QuillopPage, c = P.canvas, r = c.getBoundingClientRect();
+    const P = window.QuillopScreen, c = P.canvas, r = c.getBoundingClientRect();
     return {world: [P.sceneWidth, P.sceneHeight], box: [r.left, r.top, r.right, r.bottom],
             scale: c.width / P.sceneWidth};
   });
@@ -110,7 +110,7 @@ groups.touch = async (t) => {
     const waiting = await birdTops(page, scene);
     t.check(waiting.every((y) => y !== null && Math.abs(y - (PHONE_WORLD[1] / 2 - 25)) < 1.5),
             `${name}: after the first tap the birds are at ${waiting}, not waiting at ${PHONE_WORLD[1] / 2 - 25}`);
-    const started = await page.evaluate(() => [!!document.fullscreenElement, QuillopPage.audio && QuillopPage.audio.state]);
+    const started = await page.evaluate(() => [!!document.fullscreenElement, QuillopSound.audio && QuillopSound.audio.state]);
     t.check(started[0] && started[1] === 'running', `${name}: after the first tap full-screen and sound are ${started}`);
 
     // The button, a real one with its name, shown now that touch is used, in no play's way:
@@ -253,7 +253,7 @@ async function playInFrame(t, hostUrl) {
   const scrolled = () => page.evaluate(() => window.scrollY);
   const state = () => frame.evaluate(() => ({cue: !document.getElementById('cue').hidden,
                                              focused: document.hasFocus(), asks: window.__asks,
-                                             sound: QuillopPage.audio ? QuillopPage.audio.state : 'none',
+                                             sound: QuillopSound.audio ? QuillopSound.audio.state : 'none',
                                              fullscreen: !!document.fullscreenElement}));
 
   // Before a click the keys are the host's, and the game says how to play.
