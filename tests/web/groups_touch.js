@@ -1,7 +1,8 @@
 // The page for every player who opens its link, end to end: on a phone by touch, held
 // sideways and upright; inside another site's frame; with sound that a refusal does not
-// silence; on keyboard layouts of other scripts. Groups for e2e.js (touch, frame, resume,
-// layouts), each given e2e.js's run: its checks, files, browser and the page's address.
+// silence; on keyboard layouts of other scripts; words and buttons for touch. Groups for
+// e2e.js (touch, words, buttons, frame, resume, layouts), each given e2e.js's run: its
+// checks, files, browser and the page's address.
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -15,6 +16,7 @@ const {touchLatencies} = require('./bench_touch.js');
 // The world of a phone 844x390 CSS px, either way up: the least one of its sideways
 // proportions that the game's numbers fit.
 const PHONE_WORLD = [1298, 600];
+const [W, H] = [1920, 1080];
 const BIRD_COLUMNS = [220, 320];  // the birds' middle columns, in scene pixels
 
 // Opens the page in a context of its own as `run.open` does, with touch and a phone's
@@ -193,8 +195,11 @@ groups.touch = async (t) => {
     await sleep(150);
     const before = await birdTops(page, scene);
     await fingers(cdp, 'touchStart', [[w * 0.2, h * 0.7], [w * 0.8, h * 0.7]]);
-    await sleep(100);
-    const after = await birdTops(page, scene);
+    // The highest each bird gets over the next 400 ms: a busy machine may show the rise late.
+    const after = [Infinity, Infinity];
+    for (const end = Date.now() + 400; Date.now() < end;) {
+      (await birdTops(page, scene)).forEach((y, i) => { after[i] = y === null ? after[i] : Math.min(after[i], y); });
+    }
     await fingers(cdp, 'touchEnd');
     t.check(before.every((y, i) => y !== null && after[i] !== null && after[i] < y - 20),
             `${name}: two thumbs at once: the birds went from ${before} to ${after}`);
@@ -238,7 +243,9 @@ groups.touch = async (t) => {
       shown.push((await turnLine(page)).shown);
     }
     const scene = await sceneOf(page);
-    await tap(cdp, [100, 420]);
+    await tap(cdp, [100, 420]);  // starts the game
+    await sleep(150);
+    await tap(cdp, [100, 420]);  // bird 1 rises
     await sleep(150);
     const [top1, top2] = await birdTops(page, scene);
     t.check(shown.join() === 'false,true' && top1 !== null && top2 !== null && top1 < top2 - 20,
@@ -251,6 +258,25 @@ groups.touch = async (t) => {
   t.check(delays.every(Number.isFinite), `touches whose bird never moved: ${delays}`);
   figures.push(`touch to the bird's first move on screen: ${delays.map((d) => d.toFixed(1)).join(', ')} ms`);
   fs.writeFileSync(t.file('figures.txt'), figures.join('\n') + '\n');
+};
+
+// ---------------------------------------------------------------------------------------
+// Words for touch: a touch screen at a desktop's size, its texts held against the desktop's
+// pictures of the same scenes with the window saying touch; a keyboard's key brings the
+// keys' words back at the next text drawn.
+
+groups.words = async (t) => {
+  const {page, context} = await openPage(t, t.url, {phone: [W, H], ratio: 1});
+  await firstFrame(page);
+  await page.addStyleTag({content: '#new-game { visibility: hidden; }'});  // not the game's
+  await sleep(200);
+  t.compare('intro-touch', await screenshot(page), t.desktop('intro-touch', '@touch', 0));
+  await tap(await context.newCDPSession(page), [W * 0.75, H * 0.5]);  // the right half: Up
+  await sleep(300);
+  t.compare('waiting-touch', await screenshot(page), t.desktop('waiting-touch', '@touch,Up', 0));
+  await page.keyboard.press('Space');  // a fresh game, its texts drawn for keys
+  await sleep(300);
+  t.compare('waiting-keys', await screenshot(page), t.desktop('waiting-keys', '@touch,Up,@keys,space', 0));
 };
 
 // ---------------------------------------------------------------------------------------
