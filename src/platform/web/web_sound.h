@@ -6,10 +6,9 @@
 //
 // Does: plays the desktop's square tones, mixed by the desktop's own code (tone_sheet.h: a
 // quarter of full scale, 3-ms fades, sums clamped as the desktop clamps them), and stands in
-// for ThreadLauncher. Browsers give a page threads only
-// through SharedArrayBuffer, which needs cross-origin isolation headers that many hosts
-// cannot send, so the page has none; instead the jingle's work runs on the browser's own
-// audio rendering thread, as follows.
+// for ThreadLauncher. Browsers give a page threads only through SharedArrayBuffer, which
+// needs cross-origin isolation headers that many hosts cannot send, so the page has none;
+// instead the jingle's work runs on the browser's own audio rendering thread, as follows.
 //
 // The contract, beside ToneGenerator's and ThreadLauncher's own (platform/api/devices.h):
 //  - start_detached(work) runs `work` at once, to its end, on the page's thread, and returns
@@ -24,8 +23,8 @@
 //    goes on one sheet, mixed here once the pass's task ends into one buffer that the page
 //    starts as one source, so that a browser late to start it (a busy machine) shifts the
 //    whole pass's sound alike and never pulls a jingle's tones, or two jingles, apart.
-//  - A tone that cannot be scheduled (no sound, not started yet, the browser refusing)
-//    returns false at once, which ends that jingle; the game plays on silently.
+//  - A tone that cannot be scheduled (no sound, or not started yet) returns false at once,
+//    which ends that jingle; the game plays on silently.
 //  - Tones played outside any such work follow one another in the same way, as the page's
 //    own thread's.
 //
