@@ -39,8 +39,13 @@ module.exports = ({birdTops, pipeLeft}) => {
       first = pipeLeft(await canvasLines(page));
       await sleep(50);
     }
-    await sleep(300);
-    const later = first === null ? null : pipeLeft(await canvasLines(page));
+    // Read again until it has moved on: a busy machine reads slowly, and may read the flash
+    // of the birds' fall (the game has one W) in between.
+    let later = null;
+    for (const end = Date.now() + 2000; first !== null && Date.now() < end && !(later !== null && later < first - 10);) {
+      await sleep(100);
+      later = pipeLeft(await canvasLines(page));
+    }
     t.check(first !== null && later !== null && later < first - 10,
             `${what}: no pipe pair moving in (${first}, then ${later})`);
   }
