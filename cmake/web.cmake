@@ -26,6 +26,7 @@ quillop_room(quillop_web FOLDERS platform/web SOURCES
   src/platform/web/tone_strands.cpp
   src/platform/web/web_pads.cpp
   src/platform/web/page_world.cpp
+  src/platform/web/scene_words.cpp
 )
 target_link_libraries(quillop_web PUBLIC quillop_api quillop_loop quillop_random quillop_audio
                                          quillop_input
@@ -45,6 +46,7 @@ set(quillop_web_libraries
   web_renderer.js
   web_sound.js
   web_random.js
+  scene_words.js
 )
 list(TRANSFORM quillop_web_libraries PREPEND ${PROJECT_SOURCE_DIR}/src/platform/web/)
 set_property(TARGET quillop APPEND PROPERTY LINK_DEPENDS ${quillop_web_libraries})

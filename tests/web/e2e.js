@@ -8,7 +8,8 @@
 // the desktop renderer's picture of a scene; pictures and sounds of every group stay in the
 // workdir. Groups (all when none is named): pictures, motion, sound, keys, window,
 // environments, from groups_offline.js disk, offline, install, controllers, and from
-// groups_touch.js touch, words, buttons, frame, resume, layouts.
+// groups_touch.js touch, words, buttons, frame, resume, layouts, and from groups_assistive.js
+// assistive.
 'use strict';
 const {execFileSync} = require('child_process');
 const fs = require('fs');
@@ -479,6 +480,8 @@ Object.assign(groups, require('./groups_offline.js')({birdTops, pipeLeft}));
 // The page for every player: touch on phones, another site's frame, sound that stays,
 // keyboard layouts of other scripts.
 Object.assign(groups, require('./groups_touch.js'));
+// The page for a screen reader: its accessibility tree.
+Object.assign(groups, require('./groups_assistive.js').groups);
 
 // ---------------------------------------------------------------------------------------
 

@@ -270,13 +270,13 @@ groups.words = async (t) => {
   await firstFrame(page);
   await page.addStyleTag({content: '#new-game { visibility: hidden; }'});  // not the game's
   await sleep(200);
-  t.compare('intro-touch', await screenshot(page), t.desktop('intro-touch', '@touch', 0));
+  t.compare('intro-touch', await screenshot(page), t.desktop('intro-touch', '=touch', 0));
   await tap(await context.newCDPSession(page), [W * 0.75, H * 0.5]);  // the right half: Up
   await sleep(300);
-  t.compare('waiting-touch', await screenshot(page), t.desktop('waiting-touch', '@touch,Up', 0));
+  t.compare('waiting-touch', await screenshot(page), t.desktop('waiting-touch', '=touch,Up', 0));
   await page.keyboard.press('Space');  // a fresh game, its texts drawn for keys
   await sleep(300);
-  t.compare('waiting-keys', await screenshot(page), t.desktop('waiting-keys', '@touch,Up,@keys,space', 0));
+  t.compare('waiting-keys', await screenshot(page), t.desktop('waiting-keys', '=touch,Up,=keys,space', 0));
 };
 
 // ---------------------------------------------------------------------------------------

@@ -4,12 +4,12 @@
 //
 //   quillop_scene_picture OUT.png WIDTH HEIGHT KEYS TICKS [GAP...]
 //
-// KEYS are keysyms separated by commas ("" for none), pressed in order at the start; among
-// them "@touch" and "@keys" say what the window reports the players use from then on, as a
-// page does at a finger or a key ("@touch" first: the title drawn for touch). Then TICKS ticks
-// of 16 ms pass. Each GAP is the centre of the next pipe pair's opening, as the
-// page's picture shows it. Prints the scene's shapes as JSON on stdout, in drawing order:
-// each one's kind, fill (0xRRGGBB), defining box and painted extent.
+// KEYS are keysyms separated by commas ("" for none), pressed in order at the start; then
+// TICKS ticks of 16 ms pass. Among the keys, "=touch" and "=keys" set what the window says
+// the players use from then on, as a page does; put first, the title is drawn for it. Each
+// GAP is the centre of the next pipe pair's opening, as the page's picture shows it. Prints
+// the scene's shapes as JSON on stdout, in drawing order: each one's kind, fill (0xRRGGBB),
+// defining box and painted extent.
 #include <cairo.h>
 
 #include <cstdio>
@@ -68,20 +68,26 @@ int main(int argc, char** argv) {
   testing::Rig rig(width, height);
   for (int i = 6; i < argc; ++i) rig.random.queue(std::atoi(argv[i]));
   std::vector<std::string> keys;
-  std::stringstream list(argv[4]);
-  for (std::string key; std::getline(list, key, ',');) {
+  std::stringstream listed(argv[4]);
+  for (std::string key; std::getline(listed, key, ',');) {
     if (!key.empty()) keys.push_back(key);
   }
-  const auto says = [&rig](const std::string& key) {
-    if (key != "@touch" && key != "@keys") return false;
-    rig.window.set_player_input(key == "@touch" ? PlayerInput::touch : PlayerInput::keys);
-    return true;
+  const auto input_mark = [](const std::string& key) { return key == "=touch" || key == "=keys"; };
+  const auto set_input = [&](const std::string& mark) {
+    rig.window.set_player_input(mark == "=touch" ? PlayerInput::touch : PlayerInput::keys);
   };
-  // The title drawn afresh for touch, before the renderer measures its texts.
-  if (!keys.empty() && keys.front() == "@touch" && says(keys.front())) rig.reopen();
+  auto key = keys.begin();
+  for (; key != keys.end() && input_mark(*key); ++key) {
+    set_input(*key);
+    rig.reopen();
+  }
   Renderer renderer(rig.canvas());
-  for (std::size_t i = 0; i < keys.size(); ++i) {
-    if (!says(keys[i])) rig.window.press(keys[i]);
+  for (; key != keys.end(); ++key) {
+    if (input_mark(*key)) {
+      set_input(*key);
+    } else {
+      rig.window.press(*key);
+    }
   }
   rig.ticks(ticks);
 

@@ -9,7 +9,8 @@
 //  - web_timer.js: setTimeout and animation frames;
 //  - web_renderer.js: the canvas's 2D context;
 //  - web_sound.js: Web Audio;
-//  - web_random.js: crypto.getRandomValues.
+//  - web_random.js: crypto.getRandomValues;
+//  - scene_words.js: the live region a screen reader reads (declared in scene_words_page.h).
 //
 // Does: declares them, in C, with what each promises. The page calls back into C++ through
 // the quillop_web_* functions at the end (exported from the WebAssembly module).
