@@ -99,7 +99,8 @@ quillop_room(quillop_loop FOLDERS platform/loop SOURCES src/platform/loop/timer_
              src/platform/loop/pass_stamp.cpp)
 target_link_libraries(quillop_loop PUBLIC quillop_api)
 quillop_room(quillop_keys FOLDERS platform/keys SOURCES src/platform/keys/character_keysyms.cpp)
-quillop_room(quillop_audio FOLDERS platform/audio SOURCES src/platform/audio/tone_mixer.cpp
+quillop_room(quillop_audio FOLDERS platform/audio SOURCES src/platform/audio/tone_sheet.cpp
+             src/platform/audio/tone_mixer.cpp
              src/platform/audio/mixer_tones.cpp)
 target_link_libraries(quillop_audio PUBLIC quillop_api quillop_loop)
 # Input beyond the keyboard: which bird a controller flies and what its buttons mean, and

@@ -36,10 +36,24 @@ target_link_libraries(quillop_web PUBLIC quillop_api quillop_loop quillop_random
 add_executable(quillop src/main/main_web.cpp)
 set_target_properties(quillop PROPERTIES SUFFIX ".js")
 target_link_libraries(quillop PRIVATE quillop_game quillop_web)
-set(quillop_web_library ${PROJECT_SOURCE_DIR}/src/platform/web/web_page.js)
-set_property(TARGET quillop APPEND PROPERTY LINK_DEPENDS ${quillop_web_library})
+# The page's JavaScript, one browser capability a file (web_page.h says which is which).
+set(quillop_web_libraries
+  web_page.js
+  web_keys.js
+  web_fingers.js
+  web_pads.js
+  web_timer.js
+  web_renderer.js
+  web_sound.js
+  web_random.js
+  scene_words.js
+)
+list(TRANSFORM quillop_web_libraries PREPEND ${PROJECT_SOURCE_DIR}/src/platform/web/)
+set_property(TARGET quillop APPEND PROPERTY LINK_DEPENDS ${quillop_web_libraries})
+foreach(library IN LISTS quillop_web_libraries)
+  target_link_options(quillop PRIVATE "--js-library=${library}")
+endforeach()
 target_link_options(quillop PRIVATE
-  "--js-library=${quillop_web_library}"
   # A page in a browser, nothing else: no files, no threads (no SharedArrayBuffer, so any
   # static host serves it), a fixed heap far larger than the game needs.
   "-sENVIRONMENT=web"
@@ -49,13 +63,9 @@ target_link_options(quillop PRIVATE
   "-sFILESYSTEM=0"
   "-sMALLOC=emmalloc"
   "-sINITIAL_MEMORY=16MB"
-  "-sEXPORTED_FUNCTIONS=_main,_quillop_web_key,_quillop_web_timer,_quillop_web_layout,_quillop_web_shown,_quillop_web_pad,_quillop_web_finger_down,_quillop_web_finger_up,_quillop_web_fingers_lost,_quillop_web_action,_quillop_web_new_game"
+  "-sEXPORTED_FUNCTIONS=_main,_quillop_web_key,_quillop_web_timer,_quillop_web_layout,_quillop_web_shown,_quillop_web_pad,_quillop_web_finger_down,_quillop_web_finger_up,_quillop_web_fingers_lost,_quillop_web_action,_quillop_web_new_game,_quillop_web_sound_flush"
   "-sINCOMING_MODULE_JS_API=onAbort"
 )
-# The scene's words for screen readers: a library of their own, one capability per file.
-set(quillop_words_library ${PROJECT_SOURCE_DIR}/src/platform/web/scene_words.js)
-set_property(TARGET quillop APPEND PROPERTY LINK_DEPENDS ${quillop_words_library})
-target_link_options(quillop PRIVATE "--js-library=${quillop_words_library}")
 
 # The page's icons for home screens and app lists, drawn at build time by the same code as
 # the desktop's. That code draws with Cairo, which the WebAssembly build has not: the icon

@@ -1,13 +1,14 @@
 // Every word the game shows: the title screen, the score line, the start prompt and the
 // game-over panel. A text that names a key has a twin for touch, which names the touch that
 // does the same; each text picks its words as it is drawn, from what the players use then.
+#include "platform/api/typeface.h"
 #include "shell/hovra2_player.h"
 
 namespace quillop {
 
 namespace {
 
-constexpr const char* kFamily = "Arial";
+constexpr const char* kFamily = kGameTypeface.family;
 
 Font arial(int points, bool bold = false) {
   return Font{kFamily, points, bold};

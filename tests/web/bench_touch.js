@@ -73,16 +73,16 @@ async function oneGame(browser, url, options, count) {
   await tap(cdp, x, y);  // leaves the title
   await sleep(300);
   await page.evaluate(() => {
-    const P = window.QuillopPage, c = P.canvas.getContext('2d');
+    const P = window.QuillopScreen, T = window.QuillopTimer, c = P.canvas.getContext('2d');
     const scale = P.canvas.width / P.sceneWidth, column = Math.round(220 * scale);
     const w = window.__touch = {touches: [], frames: [], ticks: [], frame: null};
     document.addEventListener('pointerdown', (e) => w.touches.push([e.timeStamp, performance.now()]), true);
     // Each tick, and the frame it is drawn into when it runs among a frame's callbacks (the
     // page runs a tick held back there): this callback marks the frame begun, a message
     // (which comes once the frame is done) marks it ended.
-    const fire = P.fire, after = new MessageChannel();
+    const fire = T.fire, after = new MessageChannel();
     after.port1.onmessage = () => { w.frame = null; };
-    P.fire = function () {
+    T.fire = function () {
       w.ticks.push([performance.now(), w.frame]);
       fire();
     };

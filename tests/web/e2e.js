@@ -8,7 +8,8 @@
 // the desktop renderer's picture of a scene; pictures and sounds of every group stay in the
 // workdir. Groups (all when none is named): pictures, motion, sound, keys, window,
 // environments, from groups_offline.js disk, offline, install, controllers, and from
-// groups_touch.js touch, frame, resume, layouts, and from groups_assistive.js assistive.
+// groups_touch.js touch, words, buttons, frame, resume, layouts, and from groups_assistive.js
+// assistive.
 'use strict';
 const {execFileSync} = require('child_process');
 const fs = require('fs');

@@ -1,7 +1,8 @@
 // The page for every player who opens its link, end to end: on a phone by touch, held
 // sideways and upright; inside another site's frame; with sound that a refusal does not
-// silence; on keyboard layouts of other scripts. Groups for e2e.js (touch, frame, resume,
-// layouts), each given e2e.js's run: its checks, files, browser and the page's address.
+// silence; on keyboard layouts of other scripts; words and buttons for touch. Groups for
+// e2e.js (touch, words, buttons, frame, resume, layouts), each given e2e.js's run: its
+// checks, files, browser and the page's address.
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -15,17 +16,18 @@ const {touchLatencies} = require('./bench_touch.js');
 // The world of a phone 844x390 CSS px, either way up: the least one of its sideways
 // proportions that the game's numbers fit.
 const PHONE_WORLD = [1298, 600];
+const [W, H] = [1920, 1080];
 const BIRD_COLUMNS = [220, 320];  // the birds' middle columns, in scene pixels
 
 // Opens the page in a context of its own as `run.open` does, with touch and a phone's
-// settings when `phone` is given ([width, height] CSS px, 3 device pixels each); `before`,
+// settings when `phone` is given ([width, height] CSS px, `ratio` device pixels each); `before`,
 // one script or several (a function, or a function and its argument), runs in every frame
 // before the page's own.
-async function openPage(t, url, {phone = null, before = null, width = 1920, height = 1080} = {}) {
+async function openPage(t, url, {phone = null, ratio = 3, before = null, width = 1920, height = 1080} = {}) {
   const [w, h] = phone || [width, height];
   const context = await t.browser.newContext({
     viewport: {width: w, height: h}, screen: {width: w, height: h},
-    deviceScaleFactor: phone ? 3 : 1, hasTouch: !!phone, isMobile: !!phone,
+    deviceScaleFactor: phone ? ratio : 1, hasTouch: !!phone, isMobile: !!phone,
   });
   const page = await context.newPage();
   const game = {context, page, console: [], errors: []};
@@ -43,7 +45,7 @@ async function openPage(t, url, {phone = null, before = null, width = 1920, heig
 // (CSS px) with its backing store's pixels per scene pixel.
 function sceneOf(page) {
   return page.evaluate(() => {
-    const P = window.QuillopPage, c = P.canvas, r = c.getBoundingClientRect();
+    const P = window.QuillopScreen, c = P.canvas, r = c.getBoundingClientRect();
     return {world: [P.sceneWidth, P.sceneHeight], box: [r.left, r.top, r.right, r.bottom],
             scale: c.width / P.sceneWidth};
   });
@@ -68,6 +70,22 @@ const fingers = (cdp, type, points = []) => cdp.send('Input.dispatchTouchEvent',
 async function tap(cdp, point) {
   await fingers(cdp, 'touchStart', [point]);
   await fingers(cdp, 'touchEnd');
+}
+
+// The line an upright phone shows in the bar under the scene: shown or not, its words, its
+// lines, and whether it lies whole in the bar, inside the page's width.
+const TURN_WORDS = 'Turn the phone sideways for a bigger game';
+function turnLine(page) {
+  return page.evaluate(() => {
+    const p = document.getElementById('turn'), scene = document.getElementById('scene').getBoundingClientRect();
+    const r = p.getBoundingClientRect(), range = document.createRange();
+    range.selectNodeContents(p);
+    const rects = [...range.getClientRects()], ink = range.getBoundingClientRect();
+    const lines = new Set(rects.map((q) => Math.round(q.top))).size;
+    return {shown: !p.hidden && r.height > 0, text: p.textContent, lines,
+            inBar: ink.top >= scene.bottom && ink.bottom <= innerHeight && ink.left >= 0 &&
+                   ink.right <= innerWidth && p.scrollWidth <= p.clientWidth};
+  });
 }
 
 const groups = {};
@@ -110,8 +128,17 @@ groups.touch = async (t) => {
     const waiting = await birdTops(page, scene);
     t.check(waiting.every((y) => y !== null && Math.abs(y - (PHONE_WORLD[1] / 2 - 25)) < 1.5),
             `${name}: after the first tap the birds are at ${waiting}, not waiting at ${PHONE_WORLD[1] / 2 - 25}`);
-    const started = await page.evaluate(() => [!!document.fullscreenElement, QuillopPage.audio && QuillopPage.audio.state]);
+    const started = await page.evaluate(() => [!!document.fullscreenElement, QuillopSound.audio && QuillopSound.audio.state]);
     t.check(started[0] && started[1] === 'running', `${name}: after the first tap full-screen and sound are ${started}`);
+
+    // Upright, one line in the bar under the scene says sideways is bigger; sideways, none.
+    const turn = await turnLine(page);
+    if (h > w) {
+      t.check(turn.shown && turn.text === TURN_WORDS && turn.lines === 1 && turn.inBar,
+              `${name}: upright the bar's line is ${JSON.stringify(turn)}`);
+    } else {
+      t.check(!turn.shown, `${name}: sideways the bar's line shows: ${JSON.stringify(turn)}`);
+    }
 
     // The button, a real one with its name, shown now that touch is used, in no play's way:
     // above the scene or in its corner left of the birds.
@@ -141,16 +168,25 @@ groups.touch = async (t) => {
       const menu = new MouseEvent('contextmenu', {bubbles: true, cancelable: true});
       document.getElementById('scene').dispatchEvent(menu);
       const v = window.visualViewport;
+      // Safari's pinch, as it announces it (other engines have no such event: one is made).
+      const pinch = ['gesturestart', 'gesturechange'].map((type) => {
+        const e = new Event(type, {bubbles: true, cancelable: true});
+        document.getElementById('scene').dispatchEvent(e);
+        return e.defaultPrevented;
+      });
       return {scroll: [window.scrollX, window.scrollY], zoom: v ? v.scale : 1,
               offset: v ? [v.offsetLeft, v.offsetTop] : [0, 0], menu: menu.defaultPrevented,
-              selected: String(window.getSelection()),
+              selected: String(window.getSelection()), pinch,
               touchAction: getComputedStyle(document.documentElement).touchAction,
-              userSelect: getComputedStyle(document.body).userSelect};
+              userSelect: getComputedStyle(document.body).userSelect,
+              overscroll: [document.documentElement, document.body].map((e) => getComputedStyle(e).overscrollBehavior)};
     });
     t.check(still.scroll.every((v) => v === 0) && still.zoom === 1 && still.offset.every((v) => v === 0),
             `${name}: the page moved under the fingers: ${JSON.stringify(still)}`);
     t.check(still.menu && !still.selected && still.touchAction === 'none' && still.userSelect === 'none',
             `${name}: a long press may select or open a menu: ${JSON.stringify(still)}`);
+    t.check(still.pinch.every((p) => p) && still.overscroll.every((o) => o === 'none'),
+            `${name}: a browser gesture may take the game: ${JSON.stringify(still)}`);
 
     // The slide and the pinch started a game: the button sets up a fresh one. A tap starts
     // it; then two thumbs at the same moment, one on each half: both birds rise.
@@ -159,8 +195,11 @@ groups.touch = async (t) => {
     await sleep(150);
     const before = await birdTops(page, scene);
     await fingers(cdp, 'touchStart', [[w * 0.2, h * 0.7], [w * 0.8, h * 0.7]]);
-    await sleep(100);
-    const after = await birdTops(page, scene);
+    // The highest each bird gets over the next 400 ms: a busy machine may show the rise late.
+    const after = [Infinity, Infinity];
+    for (const end = Date.now() + 400; Date.now() < end;) {
+      (await birdTops(page, scene)).forEach((y, i) => { after[i] = y === null ? after[i] : Math.min(after[i], y); });
+    }
     await fingers(cdp, 'touchEnd');
     t.check(before.every((y, i) => y !== null && after[i] !== null && after[i] < y - 20),
             `${name}: two thumbs at once: the birds went from ${before} to ${after}`);
@@ -190,12 +229,93 @@ groups.touch = async (t) => {
     t.save(`fresh-${name}.png`, await screenshot(page));
   }
 
+  // Turned sideways and back: the line goes and comes back, and the game plays on.
+  {
+    const {page, context} = await openPage(t, t.url, {phone: [390, 844]});
+    await firstFrame(page);
+    const cdp = await context.newCDPSession(page);
+    await tap(cdp, [300, 420]);
+    await sleep(200);
+    const shown = [];
+    for (const [w, h] of [[844, 390], [390, 844]]) {
+      await page.setViewportSize({width: w, height: h});
+      await sleep(300);
+      shown.push((await turnLine(page)).shown);
+    }
+    const scene = await sceneOf(page);
+    await tap(cdp, [100, 420]);  // starts the game
+    await sleep(150);
+    await tap(cdp, [100, 420]);  // bird 1 rises
+    await sleep(150);
+    const [top1, top2] = await birdTops(page, scene);
+    t.check(shown.join() === 'false,true' && top1 !== null && top2 !== null && top1 < top2 - 20,
+            `turned sideways and back: the line shown ${shown}; bird 1 at ${top1}, bird 2 at ${top2}`);
+  }
+
   // Every touch moves its bird, by the page's own clock from the touch to the frame that
   // shows it (the figures, for BENCHMARKS.md, come from bench_touch.js over more touches).
   const delays = (await touchLatencies(t.browser, t.url, {touches: 5})).map((d) => d.fromTouch);
   t.check(delays.every(Number.isFinite), `touches whose bird never moved: ${delays}`);
   figures.push(`touch to the bird's first move on screen: ${delays.map((d) => d.toFixed(1)).join(', ')} ms`);
   fs.writeFileSync(t.file('figures.txt'), figures.join('\n') + '\n');
+};
+
+// ---------------------------------------------------------------------------------------
+// Words for touch: a touch screen at a desktop's size, its texts held against the desktop's
+// pictures of the same scenes with the window saying touch; a keyboard's key brings the
+// keys' words back at the next text drawn.
+
+groups.words = async (t) => {
+  const {page, context} = await openPage(t, t.url, {phone: [W, H], ratio: 1});
+  await firstFrame(page);
+  await page.addStyleTag({content: '#new-game { visibility: hidden; }'});  // not the game's
+  await sleep(200);
+  t.compare('intro-touch', await screenshot(page), t.desktop('intro-touch', '=touch', 0));
+  await tap(await context.newCDPSession(page), [W * 0.75, H * 0.5]);  // the right half: Up
+  await sleep(300);
+  t.compare('waiting-touch', await screenshot(page), t.desktop('waiting-touch', '=touch,Up', 0));
+  await page.keyboard.press('Space');  // a fresh game, its texts drawn for keys
+  await sleep(300);
+  t.compare('waiting-keys', await screenshot(page), t.desktop('waiting-keys', '=touch,Up,=keys,space', 0));
+};
+
+// ---------------------------------------------------------------------------------------
+// Buttons a thumb can use, on screens small and large, upright and sideways, at device pixel
+// ratios whole and not: at least 44x44 CSS px, the label inside, and no play under it.
+
+groups.buttons = async (t) => {
+  const screens = [[844, 390, 3], [390, 844, 3], [568, 320, 2], [320, 568, 2], [740, 360, 2.625],
+                   [360, 740, 1.5], [1280, 800, 1], [800, 1280, 1.5], [1920, 1080, 1]];
+  for (const [w, h, ratio] of screens) {
+    const name = `${w}x${h}@${ratio}`;
+    const {page, context} = await openPage(t, t.url, {phone: [w, h], ratio});
+    await firstFrame(page);
+    await tap(await context.newCDPSession(page), [w * 0.75, h * 0.5]);
+    await sleep(300);
+    const b = await page.evaluate(() => {
+      const button = document.getElementById('new-game'), r = button.getBoundingClientRect();
+      const scene = document.getElementById('scene').getBoundingClientRect();
+      const range = document.createRange();
+      range.selectNodeContents(button);
+      const border = parseFloat(getComputedStyle(button).borderLeftWidth);
+      const inside = [...range.getClientRects()].every((q) =>
+          q.left >= r.left + border - 0.01 && q.right <= r.right - border + 0.01 &&
+          q.top >= r.top + border - 0.01 && q.bottom <= r.bottom - border + 0.01);
+      return {shown: !button.hidden, box: [r.left, r.top, r.right, r.bottom],
+              scene: [scene.left, scene.top, scene.right, scene.bottom], inside,
+              overflow: button.scrollWidth > button.clientWidth || button.scrollHeight > button.clientHeight,
+              font: getComputedStyle(button).fontSize, page: [innerWidth, innerHeight],
+              scale: scene.width / QuillopScreen.sceneWidth};
+    });
+    const [x1, y1, x2, y2] = b.box;
+    t.check(b.shown && x2 - x1 >= 44 && y2 - y1 >= 44, `${name}: the button is ${JSON.stringify(b)}`);
+    t.check(b.inside && !b.overflow, `${name}: the label runs past the button: ${JSON.stringify(b)}`);
+    // Above the scene, or left of the first bird (200 scene px on), where only pipes already
+    // passed go under it.
+    const clear = y2 <= b.scene[1] || x2 <= b.scene[0] + 200 * b.scale;
+    t.check(clear && x1 >= 0 && y1 >= 0 && x2 <= b.page[0] && y2 <= b.page[1],
+            `${name}: the button is in play's way: ${JSON.stringify(b)}`);
+  }
 };
 
 // ---------------------------------------------------------------------------------------
@@ -253,7 +373,7 @@ async function playInFrame(t, hostUrl) {
   const scrolled = () => page.evaluate(() => window.scrollY);
   const state = () => frame.evaluate(() => ({cue: !document.getElementById('cue').hidden,
                                              focused: document.hasFocus(), asks: window.__asks,
-                                             sound: QuillopPage.audio ? QuillopPage.audio.state : 'none',
+                                             sound: QuillopSound.audio ? QuillopSound.audio.state : 'none',
                                              fullscreen: !!document.fullscreenElement}));
 
   // Before a click the keys are the host's, and the game says how to play.

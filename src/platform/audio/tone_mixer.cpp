@@ -2,7 +2,6 @@
 #include "platform/audio/tone_mixer.h"
 
 #include <algorithm>
-#include <limits>
 #include <utility>
 
 namespace quillop {
@@ -59,24 +58,6 @@ ToneMixer::Voice ToneMixer::add(int hertz, int milliseconds) {
   return add_at(hertz, milliseconds, mixed());
 }
 
-void ToneMixer::mix_voice(const Playing& p, std::int64_t from, std::vector<std::int32_t>& sums) {
-  const std::int64_t to = from + std::int64_t(sums.size());
-  // A linear ramp over the first and last few milliseconds, in halves of a frame so that
-  // the first and last frames are as quiet as each other.
-  const std::int64_t fade =
-      std::max<std::int64_t>(1, std::min<std::int64_t>(kFadeFrames, p.length / 2));
-  for (std::int64_t t = std::max(p.start, from); t < std::min(p.end(), to); ++t) {
-    const std::int64_t done = t - p.start;
-    const std::int64_t ramp = std::min({2 * done + 1, 2 * (p.length - done) - 1, 2 * fade});
-    const std::int64_t level = kAmplitude * ramp / (2 * fade);
-    // The wave's phase follows from the frames since the tone's start alone, so that a tone
-    // mixed only from its middle on is in step with its twin heard whole.
-    const std::int64_t phase = done * p.hertz % kRate;
-    if (p.hertz > 0)
-      sums[std::size_t(t - from)] += static_cast<std::int32_t>(2 * phase < kRate ? level : -level);
-  }
-}
-
 void ToneMixer::follow_clock(Clock::time_point now, int frames) {
   const auto strayed = now - anchor_time_ -
                        std::chrono::nanoseconds((mixed_ - anchor_frame_) * 1'000'000'000 / kRate);
@@ -117,12 +98,8 @@ void ToneMixer::mix(std::int16_t* out, int frames, Clock::time_point now) {
     hold_for_passes(lock, frames);
     follow_clock(now, frames);
     sums_.assign(std::size_t(std::max(frames, 0)), 0);
-    for (const Playing& p : playing_) mix_voice(p, mixed_, sums_);
-    for (int i = 0; i < frames; ++i) {
-      out[i] = static_cast<std::int16_t>(
-          std::clamp<std::int32_t>(sums_[std::size_t(i)], std::numeric_limits<std::int16_t>::min(),
-                                   std::numeric_limits<std::int16_t>::max()));
-    }
+    for (const Playing& p : playing_) add_tone({p.hertz, p.start, p.length}, mixed_, sums_);
+    clamp_to_samples(sums_, out);
     mixed_ += std::max(frames, 0);
     const auto ended = std::remove_if(playing_.begin(), playing_.end(),
                                       [this](const Playing& p) { return p.end() <= mixed_; });

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/audio/pass_frames.h"
+#include "platform/audio/tone_sheet.h"
 #include "platform/loop/pass_stamp.h"
 
 namespace quillop {
@@ -37,9 +38,9 @@ class ToneMixer {
   using Clock = std::chrono::steady_clock;
   static constexpr Voice kNoVoice = 0;
 
-  static constexpr int kRate = 48000;
-  static constexpr int kAmplitude = 8192;  // a quarter of full scale
-  static constexpr int kFadeFrames = kRate * 3 / 1000;
+  static constexpr int kRate = kToneRate;
+  static constexpr int kAmplitude = kToneAmplitude;  // a quarter of full scale
+  static constexpr int kFadeFrames = kToneFadeFrames;
   // How long the device may wait, at most, for a thread of a pass to place its first tone
   // before the pass's frame is mixed (see first_frame).
   static constexpr std::chrono::milliseconds kSettleWait{200};
@@ -133,8 +134,6 @@ class ToneMixer {
   // Waits, for at most kSettleWait, while a pass whose tones begin in the next `frames` frames
   // has threads that have not placed their first tone yet.
   void hold_for_passes(std::unique_lock<std::mutex>& lock, int frames);
-  // Adds the voice's frames among out's, which start at frame `from`, to `sums`.
-  static void mix_voice(const Playing& p, std::int64_t from, std::vector<std::int32_t>& sums);
 
   mutable std::mutex mutex_;
   std::condition_variable ended_;

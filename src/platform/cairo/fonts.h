@@ -4,11 +4,13 @@
 
 #include <string>
 
+#include "platform/api/typeface.h"
+
 namespace quillop {
 
-inline constexpr char kFontFamily[] = "Arial";
-// Its metric-compatible stand-in, where Arial itself is not installed.
-inline constexpr char kFontStandIn[] = "Liberation Sans";
+inline constexpr const char* kFontFamily = kGameTypeface.family;
+// Its metric-compatible stand-in, where the family itself is not installed.
+inline constexpr const char* kFontStandIn = kGameTypeface.stand_in;
 // The game's texts show this arrow, so the font must have it.
 inline constexpr unsigned kFontArrow = 0x2191;
 

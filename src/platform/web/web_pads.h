@@ -1,4 +1,4 @@
-// The page's game controllers (the Gamepad API, through web_page.js) as key presses, with the
+// The page's game controllers (the Gamepad API, through web_pads.js) as key presses, with the
 // desktop's seats and buttons (platform/input/controller_seats.h).
 //
 // Does: follows the controllers the page announces, known by their index in

@@ -1,9 +1,16 @@
 // The page's side of the web backend, as the C++ side calls it.
 //
-// Binds: the functions of web_page.js (linked with emcc --js-library), which hold every use
-// of the browser's APIs: the <canvas> and its 2D context, the document's full-screen
-// mode, setTimeout, keyboard and pointer events, the Gamepad API, Web Audio and
-// crypto.getRandomValues.
+// Binds: the functions of the page's JavaScript libraries (linked with emcc --js-library),
+// one browser capability a file, which hold every use of the browser's APIs:
+//  - web_page.js: the page's layout, full-screen, focus and its cue, messages;
+//  - web_keys.js: key events;
+//  - web_fingers.js: Pointer Events and the "New game" button;
+//  - web_pads.js: the Gamepad API;
+//  - web_timer.js: setTimeout and animation frames;
+//  - web_renderer.js: the canvas's 2D context;
+//  - web_sound.js: Web Audio;
+//  - web_random.js: crypto.getRandomValues;
+//  - scene_words.js: the live region a screen reader reads (declared in scene_words_page.h).
 //
 // Does: declares them, in C, with what each promises. The page calls back into C++ through
 // the quillop_web_* functions at the end (exported from the WebAssembly module).
@@ -16,29 +23,43 @@
 
 extern "C" {
 
-// The page.
+// The page (web_page.js).
 
-// Finds the page's canvas and its 2D context, reads the screen's size in CSS pixels into
-// `width` and `height`, and starts listening for keys, fingers, clicks, resizes, full-screen
-// changes, the device pixel ratio, the page's focus and the tab's visibility. 0 (and a
-// message in the page) when there is no canvas to draw on.
+// Finds the page's canvas, reads the screen's size in CSS pixels into `width` and `height`,
+// and starts following resizes, full-screen changes, the device pixel ratio, the page's
+// focus and the tab's visibility. 0 when there is no canvas.
 int quillop_page_open(int* width, int* height);
+// Shows `text` (UTF-8) in the page instead of the game, which cannot start.
+void quillop_page_say(const char* text);
 // Shows a world of `width` x `height` (see page_world.h) scaled whole into the page.
 void quillop_page_show_world(int width, int height);
+// Lays the page out again if the device pixel ratio changed unannounced.
+void quillop_page_follow_ratio(void);
+// Touch is used (a coarse pointer, or a finger): upright, the bar says sideways is bigger.
+void quillop_page_touched(void);
 // Asks the browser to show the page full-screen (it grants that only during a player's
 // action), or to leave full-screen mode. 0 when it could not be asked now (no player's action
 // is under way, where the browser can tell), 1 when asked (granted or not) or nothing to do.
 int quillop_page_set_fullscreen(int on);
 // Whether the page is shown full-screen now.
 int quillop_page_fullscreen(void);
-// One browser timer: `quillop_web_timer` runs once, `ms` whole milliseconds from now, never
-// sooner. Setting it again replaces it; clearing it cancels it.
-void quillop_page_set_timer(int ms);
-void quillop_page_clear_timer(void);
 // Marks the first frame on the page's performance timeline ("quillop-first-frame").
 void quillop_page_mark_first_frame(void);
 
-// Game controllers.
+// Keys (web_keys.js): every keydown reaches quillop_web_key from now on.
+void quillop_keys_listen(void);
+
+// Fingers and the button (web_fingers.js).
+
+// Fingers and pens reach quillop_web_finger_*, the button quillop_web_new_game, a click on a
+// page without the keyboard quillop_web_action, from now on.
+void quillop_fingers_listen(void);
+// Whether the primary pointer is coarse (a phone, a tablet).
+int quillop_fingers_coarse(void);
+// Shows the "New game" button, where it covers no play.
+void quillop_button_show(void);
+
+// Game controllers (web_pads.js).
 
 // Starts following the browser's game controllers: each one in the standard mapping plugged
 // in or out is announced through quillop_web_pad with its index in navigator.getGamepads().
@@ -47,8 +68,20 @@ void quillop_page_watch_pads(void);
 // for standard button n held down, -1 for an index with no controller.
 void quillop_page_read_pads(std::int32_t* pressed, int count);
 
-// Drawing.
+// The timer (web_timer.js).
 
+// One browser timer: `quillop_web_timer` runs once, `ms` whole milliseconds from now, never
+// sooner. Setting it again replaces it; clearing it cancels it.
+void quillop_page_set_timer(int ms);
+void quillop_page_clear_timer(void);
+// For the next few animation frames, runs at a frame's start the timer the browser holds
+// back past its time (as it does once a finger lands).
+void quillop_page_watch_frames(void);
+
+// Drawing (web_renderer.js).
+
+// Finds the canvas's 2D context; 0 when there is none.
+int quillop_draw_open(void);
 // Starts a frame: the canvas's transform set to `sx`, `sy` device pixels per scene pixel, and
 // its drawing clipped to the `count` regions (x1, y1, x2, y2 each, whole device pixels),
 // which are filled with `background` (0xRRGGBB).
@@ -62,13 +95,15 @@ void quillop_draw_text(int layout, double left, double top, std::uint32_t fill);
 // Ends the frame begun above.
 void quillop_draw_end(void);
 
-// Texts: lays out `text` (UTF-8, lines split at '\n', left-aligned) in the game's font at
-// `points` at 96 dpi, bold or not. Returns a handle and writes into `out`: the block's width
-// and height, then its ink's x1, y1, x2, y2 relative to the block's top-left corner.
-int quillop_text_layout(const char* text, int points, int bold, double* out);
+// Texts: lays out `text` (UTF-8, lines split at '\n', left-aligned) in `font` (CSS), its
+// lines `line_height` scene px apart, each baseline `ascent` below its line's top. Returns a
+// handle and writes into `out`: the block's width and height, then its ink's x1, y1, x2, y2
+// relative to the block's top-left corner.
+int quillop_text_layout(const char* text, const char* font, double ascent, double line_height,
+                        double* out);
 void quillop_text_forget(int layout);
 
-// Sound.
+// Sound (web_sound.js).
 
 // Starts the audio (a context at 48,000 frames a second), or resumes one the browser held
 // back (suspended, or interrupted by the system), again at every call until it runs; says
@@ -76,14 +111,14 @@ void quillop_text_forget(int layout);
 void quillop_audio_start(void);
 // The audio clock in seconds; -1 while it does not run.
 double quillop_audio_now(void);
-// Keeps `frames` samples (mono, -1..1) at `rate` as a buffer to play; its handle, or 0.
-int quillop_audio_buffer(const float* samples, int frames, int rate);
-// Plays a buffer from `when` on the audio clock, in seconds; whether it could be scheduled.
-// Every buffer played in one task of the page is summed into one and started as one once the
-// task ends, so that they keep their places against each other however late it starts.
-int quillop_audio_play(int buffer, double when);
+// Has quillop_web_sound_flush called once the page's task running now has ended (however
+// often it is asked in that task).
+void quillop_audio_at_task_end(void);
+// Plays `frames` samples (mono, -1..1) at `rate` as one buffer from `when` on the audio
+// clock, in seconds; whether it could be started.
+int quillop_audio_play(const float* samples, int frames, int rate, double when);
 
-// Random numbers: 32 bits from the browser's cryptographic source, for a seed.
+// Random numbers (web_random.js): 32 bits from the browser's cryptographic source, for a seed.
 std::uint32_t quillop_random_word(void);
 
 // Called by the page.
@@ -97,4 +132,5 @@ void quillop_web_timer(void);
 void quillop_web_layout(double sx, double sy, int fullscreen);
 void quillop_web_shown(void);
 void quillop_web_pad(int index, int plugged);
+void quillop_web_sound_flush(void);
 }

@@ -4,10 +4,13 @@
 #include "platform/web/web_renderer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/api/typeface.h"
 #include "platform/render/damage_regions.h"
 #include "platform/render/drawable.h"
 #include "platform/render/layout_cache.h"
@@ -18,6 +21,18 @@
 namespace quillop {
 
 namespace {
+
+// The font as CSS: the text's family, then the stand-ins a browser may have in its place
+// (the game's typeface's own, ChromeOS's Arimo and Apple's Helvetica, both made to its
+// metrics), then any sans-serif; its size in CSS px, points at 96 dpi.
+std::string css_font(const Font& font, double px) {
+  std::string families = "\"" + font.family + "\"";
+  if (font.family == kGameTypeface.family)
+    families += std::string(", \"") + kGameTypeface.stand_in + "\", Arimo, Helvetica";
+  char size[32];
+  std::snprintf(size, sizeof size, "%.17gpx ", px);
+  return (font.bold ? "bold " : "") + std::string(size) + families + ", sans-serif";
+}
 
 // A text laid out by the page, known by its handle there; let go of when destroyed.
 class PageText {
@@ -36,8 +51,16 @@ class PageText {
   // measured it.
   TextBlock lay_out(const std::string& text, const Font& font) {
     if (handle_ != 0) quillop_text_forget(handle_);
+    // Each line as tall as the typeface's ascent and descent, each rounded up to whole
+    // pixels, as the desktop's hinted layout sets them (browsers round their own figures to
+    // the nearest pixel instead).
+    const double px = font.points * 96.0 / 72.0;
+    const Typeface& face = kGameTypeface;
+    const double ascent = std::ceil(px * face.ascent / face.units_per_em);
+    const double descent = std::ceil(px * face.descent / face.units_per_em);
     double out[6] = {};
-    handle_ = quillop_text_layout(text.c_str(), font.points, font.bold ? 1 : 0, out);
+    handle_ = quillop_text_layout(text.c_str(), css_font(font, px).c_str(), ascent,
+                                  ascent + descent, out);
     TextBlock block;
     block.width = out[0];
     block.height = out[1];
@@ -64,6 +87,10 @@ struct WebRenderer::Layouts {
     });
   }
 };
+
+bool WebRenderer::can_draw() {
+  return quillop_draw_open() != 0;
+}
 
 WebRenderer::WebRenderer(Canvas& canvas) : canvas_(canvas), layouts_(std::make_shared<Layouts>()) {
   canvas_.set_text_measurer([layouts = layouts_](const Shape& text) {

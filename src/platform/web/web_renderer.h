@@ -1,14 +1,15 @@
 // The canvas model painted into the page's <canvas> with Canvas 2D.
 //
-// Binds: the drawing functions of web_page.js (web_page.h), and the live region of
+// Binds: the drawing functions of web_renderer.js (web_page.h), and the live region of
 // scene_words.js (scene_words_page.h).
 //
 // Does: repaints only the regions the canvas has damaged (Canvas::take_damage), merged as on
 // the desktop (platform/render), each rounded out to whole device pixels and all of them one
 // clip: sky blue beneath, then every shape that reaches into them, in drawing order. Ovals
-// and rectangles are filled and outlined 1 pixel wide in black; texts are set in "Arial" (or
-// its metric-compatible stand-in) at their point size at 96 dpi, several lines left-aligned
-// in a block centred on the anchor, as the desktop's Pango layout does. It tells the canvas
+// and rectangles are filled and outlined 1 pixel wide in black; texts are set in their font's
+// family (the game's typeface, or its metric-compatible stand-ins: api/typeface.h) at their
+// point size at 96 dpi, lines spaced by the typeface's metrics, several lines left-aligned in
+// a block centred on the anchor, as the desktop's Pango layout does. It tells the canvas
 // how large texts really are, so that their damage covers what they paint. After each frame
 // it tells the page's live region the texts that frame shows (scene_words.h).
 //
@@ -16,7 +17,8 @@
 // pixel ratio), set again whenever either changes; a text's layout kept while its words and
 // font stay, in the cache the desktop's renderer keeps its own in. Not supported: colour
 // fringes on texts (the browser's grey anti-aliasing is what the desktop uses too), fonts the
-// browser does not have (it picks its stand-in).
+// browser does not have (it picks its stand-in), another family's own line spacing (every
+// text's lines are spaced by the game's typeface's metrics).
 #pragma once
 
 #include <memory>
@@ -27,6 +29,8 @@ namespace quillop {
 
 class WebRenderer {
  public:
+  // Readies the page's drawing: false when the browser has no 2D canvas to draw on.
+  static bool can_draw();
   // Installs its text measurer on the canvas; the canvas must outlive the renderer.
   explicit WebRenderer(Canvas& canvas);
   ~WebRenderer();

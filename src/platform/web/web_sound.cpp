@@ -1,9 +1,10 @@
-// Tones on the page's audio clock: the desktop mixer's samples of each tone made once into a
-// buffer, and every tone of a jingle placed where the one before it ends. See web_sound.h.
+// Tones on the page's audio clock: every tone of a jingle placed where the one before it
+// ends, a pass's tones mixed into one buffer by the desktop's mixing code. See web_sound.h.
 #include "platform/web/web_sound.h"
 
+#include <algorithm>
 #include <cmath>
-#include <vector>
+#include <utility>
 
 #include "platform/audio/tone_mixer.h"
 #include "platform/web/web_page.h"
@@ -12,33 +13,17 @@ namespace quillop {
 
 namespace {
 
-// The desktop's samples of one tone, from its own mixer, as the page's sample format.
-std::vector<float> tone_samples(int hertz, int milliseconds) {
-  const auto frames = static_cast<int>(ToneMixer::frames_for(milliseconds));
-  std::vector<std::int16_t> pcm(static_cast<std::size_t>(frames));
-  ToneMixer mixer;
-  mixer.start();
-  mixer.add(hertz, milliseconds);
-  mixer.mix(pcm.data(), frames);
-  std::vector<float> samples(pcm.size());
-  for (std::size_t i = 0; i < pcm.size(); ++i) samples[i] = float(pcm[i]) / 32768.0f;
-  return samples;
-}
+// The page's one sound, for its call back.
+WebSound* the_sound = nullptr;
 
 }  // namespace
 
-void WebSound::start() {
-  quillop_audio_start();
+WebSound::WebSound() {
+  the_sound = this;
 }
 
-int WebSound::tone_buffer(int hertz, int milliseconds) {
-  const auto key = std::make_pair(hertz, milliseconds);
-  if (const auto found = buffers_.find(key); found != buffers_.end()) return found->second;
-  const std::vector<float> samples = tone_samples(hertz, milliseconds);
-  const int buffer =
-      quillop_audio_buffer(samples.data(), static_cast<int>(samples.size()), ToneMixer::kRate);
-  if (buffer != 0) buffers_.emplace(key, buffer);
-  return buffer;
+void WebSound::start() {
+  quillop_audio_start();
 }
 
 bool WebSound::play_tone(int hertz, int milliseconds) {
@@ -46,16 +31,36 @@ bool WebSound::play_tone(int hertz, int milliseconds) {
   if (now < 0) return false;  // no sound, or none yet
   const std::int64_t frames = ToneMixer::frames_for(milliseconds);
   if (frames == 0) return true;  // nothing to hear, nothing to wait for
-  const int buffer = tone_buffer(hertz, milliseconds);
-  if (buffer == 0) return false;
   const auto earliest =
       static_cast<std::int64_t>(std::ceil((now + kLeadSeconds) * ToneMixer::kRate));
   const std::int64_t start = strands_.place(PassStamp::current(), earliest, frames);
-  return quillop_audio_play(buffer, double(start) / ToneMixer::kRate) != 0;
+  if (sheet_.empty()) quillop_audio_at_task_end();
+  sheet_.push_back({hertz, start, frames});
+  return true;
 }
 
 void WebSound::start_detached(std::function<void()> work) {
   strands_.run_as_strand(work);
 }
 
+void WebSound::flush() {
+  const std::vector<SheetTone> tones = std::exchange(sheet_, {});
+  if (tones.empty()) return;
+  std::int64_t first = tones.front().start, end = tones.front().end();
+  for (const SheetTone& t : tones) {
+    first = std::min(first, t.start);
+    end = std::max(end, t.end());
+  }
+  const std::vector<std::int16_t> samples = mix_sheet(tones, first, end - first);
+  std::vector<float> out(samples.size());
+  std::transform(samples.begin(), samples.end(), out.begin(),
+                 [](std::int16_t s) { return float(s) / 32768.0f; });
+  quillop_audio_play(out.data(), int(out.size()), ToneMixer::kRate,
+                     double(first) / ToneMixer::kRate);
+}
+
 }  // namespace quillop
+
+extern "C" void quillop_web_sound_flush(void) {
+  if (quillop::the_sound) quillop::the_sound->flush();
+}

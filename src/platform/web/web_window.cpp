@@ -28,19 +28,22 @@ constexpr auto kPadPoll = std::chrono::milliseconds(16);
 
 WebWindow* WebWindow::open() {
   if (the_window) return the_window;
-  auto* window = new WebWindow();  // lives as long as the page
-  the_window = window;
   int screen_width = 0, screen_height = 0;
-  if (!quillop_page_open(&screen_width, &screen_height)) {
-    the_window = nullptr;
-    delete window;
+  if (!quillop_page_open(&screen_width, &screen_height) || !WebRenderer::can_draw()) {
+    quillop_page_say("This browser cannot draw the game (no 2D canvas).");
     return nullptr;
   }
+  auto* window = new WebWindow();  // lives as long as the page
+  the_window = window;
+  quillop_keys_listen();
+  quillop_fingers_listen();
   const WorldSize world = page_world(screen_width, screen_height);
   window->width_ = world.width;
   window->height_ = world.height;
   quillop_page_show_world(world.width, world.height);
   quillop_page_watch_pads();
+  // A phone or a tablet is played by touch from the start; any other screen once touched.
+  if (quillop_fingers_coarse()) window->touched();
   return window;
 }
 
@@ -94,6 +97,8 @@ void WebWindow::run() {
 }
 
 void WebWindow::key(const BrowserKey& browser_key, bool repeat) {
+  quillop_page_follow_ratio();
+  input_ = PlayerInput::keys;  // a keyboard's press: a tablet with one is played by keys
   in_action_ = true;
   allow(true);
   const std::string keysym = browser_keysym_name(browser_key);
@@ -104,6 +109,8 @@ void WebWindow::key(const BrowserKey& browser_key, bool repeat) {
 }
 
 void WebWindow::finger_down(int finger, double x) {
+  quillop_page_watch_frames();
+  touched();
   // Pressed at once, for the least delay; the browser counts the tap as the player's action
   // only when it ends.
   if (const char* keysym = fingers_.down({0, finger}, x)) press(keysym);
@@ -118,6 +125,14 @@ void WebWindow::finger_up(int finger, bool lifted) {
     in_action_ = false;
   }
   settle();
+}
+
+void WebWindow::touched() {
+  input_ = PlayerInput::touch;
+  if (touch_seen_) return;
+  touch_seen_ = true;
+  quillop_button_show();
+  quillop_page_touched();
 }
 
 void WebWindow::fingers_lost() {
@@ -140,6 +155,7 @@ void WebWindow::new_game() {
 }
 
 void WebWindow::timer() {
+  quillop_page_follow_ratio();
   const std::optional<TimerQueue::TimePoint> due = armed_;
   armed_.reset();
   // The browser's timer never fires before the delay it was given has passed, while the

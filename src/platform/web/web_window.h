@@ -1,8 +1,9 @@
 // The game's window and event loop in a browser page.
 //
-// Binds: the page through web_page.js (web_page.h): its <canvas>, the document's full-screen
-// mode, setTimeout, keydown, pointer, resize, device pixel ratio and visibility events.
-// Draws through WebRenderer.
+// Binds: the page through its JavaScript libraries (web_page.h): web_page.js (the <canvas>,
+// the document's full-screen mode, resize, device pixel ratio and visibility events),
+// web_keys.js (keydown), web_fingers.js (Pointer Events, the "New game" button), web_pads.js
+// (the Gamepad API) and web_timer.js (setTimeout). Draws through WebRenderer.
 //
 // Does:
 //  - The canvas fills the page; its backing store follows the device pixel ratio, and
@@ -22,12 +23,15 @@
 //  - Fingers (and pens): each one put down is the key of the half of the page it lands on
 //    (touch_halves.h), once however long it is held; the end of a tap is the player's
 //    action that allows sound and full-screen. The page's "New game" button is Space.
+//  - player_input: touch where the primary pointer is coarse when the page opens, or once a
+//    finger has landed; a key press brings back keys (a tablet with a keyboard). Once touch
+//    is used the button shows, and upright the bar says that sideways is bigger.
 //  - Keys: every keydown, held keys' repeats included, as its X keysym name (web_keys.h).
 //    The page keeps the keyboard: Space, the arrows and the other keys that would scroll or
 //    move focus do nothing else; keys with Ctrl, Alt or Meta, the function keys but F11,
 //    Escape, and Tab out of full-screen keep their browser meaning too.
 //  - A tick after a finger: the browser holds timers back once a finger lands, and a tick
-//    held back past its time runs at the next frame's start instead (web_page.js), drawn
+//    held back past its time runs at the next frame's start instead (web_timer.js), drawn
 //    into that frame.
 //  - Timers: the one TimerQueue, woken by one browser timer set for its soonest deadline.
 //    setTimeout takes whole milliseconds and never fires sooner than asked, so it is asked
@@ -72,6 +76,7 @@ class WebWindow final : public Window {
   int screen_height() const override { return height_; }
   void show(Canvas& canvas) override;
   void on_key_press(std::function<void(const KeyEvent&)> handler) override;
+  PlayerInput player_input() const override { return input_; }
   TimerId after(int ms, std::function<void()> fire) override;
   void after_cancel(TimerId id) override;
 
@@ -108,6 +113,8 @@ class WebWindow final : public Window {
   void allow(bool fullscreen);
   void ask_fullscreen();
   void press(const std::string& keysym);
+  // Touch is used: the players' input, and the page's first time shows what touch needs.
+  void touched();
 
   int width_ = 0, height_ = 0;
   double sx_ = 1, sy_ = 1;
@@ -122,6 +129,8 @@ class WebWindow final : public Window {
   bool fullscreen_wanted_ = false;              // wished for, not yet asked of the browser
   bool in_action_ = false;                      // a player's action is being handled
   bool first_frame_ = true;
+  PlayerInput input_ = PlayerInput::keys;
+  bool touch_seen_ = false;
 };
 
 }  // namespace quillop
