@@ -7,8 +7,9 @@
 // DIR is the page's folder (dist/quillop-<version>-web); PROGRAM is quillop_scene_picture,
 // the desktop renderer's picture of a scene; pictures and sounds of every group stay in the
 // workdir. Groups (all when none is named): pictures, motion, sound, keys, window,
-// environments, from groups_offline.js disk, offline, install, controllers, and from
-// groups_touch.js touch, frame, resume, layouts.
+// environments, from groups_offline.js disk, offline, install, controllers, from
+// groups_touch.js touch, frame, resume, layouts, and from groups_engines.js firefox and
+// webkit (the page in those engines).
 'use strict';
 const {execFileSync} = require('child_process');
 const fs = require('fs');
@@ -479,6 +480,8 @@ Object.assign(groups, require('./groups_offline.js')({birdTops, pipeLeft}));
 // The page for every player: touch on phones, another site's frame, sound that stays,
 // keyboard layouts of other scripts.
 Object.assign(groups, require('./groups_touch.js'));
+// The other engines, Firefox and WebKit, after every group of Chromium's.
+Object.assign(groups, require('./groups_engines.js'));
 
 // ---------------------------------------------------------------------------------------
 

@@ -1,0 +1,203 @@
+// The page in the other two engines, end to end: Firefox (Debian's firefox-esr, headless,
+// over WebDriver BiDi) and WebKit (Debian's WebKitGTK MiniBrowser under Xvfb, over
+// WebDriver). Groups for e2e.js (firefox, webkit), each given e2e.js's run: its checks,
+// files and the page's address. Their pixels differ a little from Chromium's and the
+// desktop's (text widths), so no picture is held against the desktop's here: the scene's
+// words are read from the page's live region (#scene-words), the birds from the canvas's
+// own pixels, the sound from the page's AudioContext.
+'use strict';
+const fs = require('fs');
+
+const {sleep} = require('./support/browser.js');
+const {launchFirefox} = require('./support/firefox.js');
+const {launchWebKit} = require('./support/webkit.js');
+const {sceneOf, birdTops} = require('./support/scene.js');
+
+// The scene's words as drawn, by the input the players use.
+const WORDS = {
+  title: ['QUILLOP', 'A duel of two birds on one keyboard', 'Controls:', 'Player 1: W to flap',
+          'Player 2: \u2191 to flap', 'Press ANY KEY to continue'],
+  prompt: {keys: ['Press W or \u2191 to START', 'Press SPACE to Reset'],
+           touch: ['Tap your half to START', 'Tap New game to Reset']},
+  over: {keys: ['GAME OVER', 'Press SPACE to Restart'], touch: ['GAME OVER', 'Tap New game to Restart']},
+  results: ['Player 1 Wins!', 'Player 2 Wins!', 'Tie!'],
+};
+// What no text shown to a touch player says: a key's name, or the keyboard.
+const KEY_WORDS = /keyboard|Press|SPACE|\bW\b|\u2191/;
+
+// What the page's live region says the scene shows ('' when it says nothing, null when the
+// page has none).
+const sceneWords = (page) => page.evaluate(() => {
+  const region = document.getElementById('scene-words');
+  return region ? region.textContent : null;
+});
+const says = (words, lines) => words !== null && lines.every((l) => words.includes(l));
+
+// Polls `read` every 50 ms until `done` holds for what it read, or `ms` have passed;
+// resolves to the last read (a busy machine only makes it wait longer).
+async function until(read, done, ms) {
+  let value;
+  for (const end = Date.now() + ms; ;) {
+    value = await read();
+    if (done(value) || Date.now() >= end) return value;
+    await sleep(50);
+  }
+}
+
+// The birds' tops (null for one not flying) and where they wait, read in one go with the
+// scene's scale, which full-screen changes.
+async function birds(page) {
+  const scene = await sceneOf(page);
+  return {tops: await birdTops(page, scene), waiting: scene.world[1] / 2 - 25};
+}
+const waitingBirds = (b) => b.tops.every((y) => y !== null && Math.abs(y - b.waiting) < 1.5);
+
+async function firstFrame(t, page) {
+  const started = Date.now();
+  const shown = await until(() => page.evaluate(() => performance.getEntriesByName('quillop-first-frame').length > 0),
+                            (v) => v, 60000);
+  t.check(shown, 'no first frame in a minute');
+  const message = await page.evaluate(() => {
+    const m = document.getElementById('message');
+    return m && !m.hidden ? m.textContent : '';
+  });
+  t.check(!message, `the page shows a message: "${message}"`);
+  return Date.now() - started;
+}
+
+// The state of the page's AudioContext, polled until it runs: Firefox starts its output a
+// few seconds after the first key.
+async function soundRuns(t, page, after) {
+  const started = Date.now();
+  const state = await until(() => page.evaluate(() => (QuillopPage.audio ? QuillopPage.audio.state : 'none')),
+                            (s) => s === 'running', 30000);
+  t.check(state === 'running', `after ${after} the AudioContext is ${state}`);
+  return Date.now() - started;
+}
+
+// One bird flaps while the other keeps falling: the red one (index 1) on Up or a tap on the
+// right half, given `flap`.
+async function liftsBird(t, page, index, flap, what) {
+  const before = await birds(page);
+  await flap();
+  const after = await until(() => birds(page), (b) => b.tops[index] !== null && b.tops[index] < before.tops[index] - 20, 10000);
+  const other = 1 - index;
+  t.check(after.tops[index] !== null && after.tops[index] < before.tops[index] - 20 &&
+          after.tops[other] !== null && after.tops[other] > before.tops[other],
+          `${what}: the birds went from ${before.tops} to ${after.tops}`);
+}
+
+// The round ends in GAME OVER: its panel says so in the words of `input`, no bird flies.
+async function gameOver(t, page, input) {
+  const words = await until(() => sceneWords(page), (w) => says(w, WORDS.over[input]), 30000);
+  t.check(says(words, WORDS.over[input]) && WORDS.results.some((r) => words.includes(r)),
+          `no GAME OVER panel in ${input} words: "${words}"`);
+  if (input === 'touch') t.check(!KEY_WORDS.test(words), `the GAME OVER panel names a key: "${words}"`);
+  const b = await birds(page);
+  t.check(b.tops.every((y) => y === null), `at GAME OVER birds fly at ${b.tops}`);
+}
+
+// A fresh game: the start prompt in the words of `input`, the birds back where they wait.
+async function freshGame(t, page, input, what) {
+  const words = await until(() => sceneWords(page), (w) => says(w, WORDS.prompt[input]) && !w.includes('GAME OVER'), 10000);
+  t.check(says(words, WORDS.prompt[input]) && !words.includes('GAME OVER'),
+          `${what}: the scene says "${words}", not the start prompt in ${input} words`);
+  if (input === 'touch') t.check(!KEY_WORDS.test(words), `${what}: the start prompt names a key: "${words}"`);
+  const b = await until(() => birds(page), waitingBirds, 10000);
+  t.check(waitingBirds(b), `${what}: the birds are at ${b.tops}, not waiting at ${b.waiting}`);
+}
+
+// A round played by keys, as every engine must play it; its figures, in ms.
+async function playByKeys(t, {page}) {
+  const figures = {firstFrame: await firstFrame(t, page)};
+  const title = await until(() => sceneWords(page), (w) => says(w, WORDS.title), 10000);
+  t.check(says(title, WORDS.title), `the title says "${title}"`);
+
+  await page.keyboard.press('a');  // any key leaves the title
+  await freshGame(t, page, 'keys', 'a key on the title');
+  figures.soundRuns = await soundRuns(t, page, 'the first key');
+
+  await page.keyboard.press('w');  // W starts the game, the birds fall
+  const falling = await until(() => birds(page), (b) => b.tops.every((y) => y !== null && y > b.waiting + 5), 10000);
+  t.check(falling.tops.every((y) => y !== null && y > falling.waiting + 5), `W: the birds wait at ${falling.tops}`);
+  const words = await sceneWords(page);
+  t.check(!says(words, WORDS.prompt.keys.slice(0, 1)), `W: the start prompt stays: "${words}"`);
+  await liftsBird(t, page, 1, () => page.keyboard.press('ArrowUp'), 'Up');
+
+  await gameOver(t, page, 'keys');
+  await page.keyboard.press(' ');  // Space: over WebDriver BiDi, the key ' '
+  await freshGame(t, page, 'keys', 'Space after GAME OVER');
+  return figures;
+}
+
+// The figures of a group: the browser's version and each step's time.
+function saveFigures(t, version, figures) {
+  fs.writeFileSync(t.file('figures.txt'), [version, ...Object.entries(figures).map(([k, v]) => `${k}: ${v} ms`)].join('\n') + '\n');
+}
+
+const groups = {};
+
+// ---------------------------------------------------------------------------------------
+// Firefox: a round by keys, then one by touch in a tab of its own.
+
+groups.firefox = async (t) => {
+  const firefox = await launchFirefox(t.file('pulseaudio.log'));
+  try {
+    const keys = await firefox.open(t.url);
+    t.games.push(keys);
+    const figures = await playByKeys(t, keys);
+    await keys.context.close();
+
+    const touch = await firefox.open(t.url);
+    t.games.push(touch);
+    Object.assign(figures, await playByTouch(t, touch));
+    saveFigures(t, firefox.version, figures);
+  } finally {
+    await firefox.close();
+  }
+};
+
+// A round by touch on a desktop's screen: the keyboard's words until the first finger, the
+// touch words after it, a tap on a half flaps its bird, the button sets up a fresh game.
+async function playByTouch(t, {page}) {
+  const figures = {firstFrameTouch: await firstFrame(t, page)};
+  const {box} = await sceneOf(page);
+  const tap = (x, y) => page.touchscreen.tap(box[0] + x * (box[2] - box[0]), box[1] + y * (box[3] - box[1]));
+  await tap(0.75, 0.5);  // any touch leaves the title
+  await freshGame(t, page, 'touch', 'the first tap');
+  figures.soundRunsTouch = await soundRuns(t, page, 'the first tap');
+  const button = await page.evaluate(() => {
+    const b = document.getElementById('new-game'), r = b.getBoundingClientRect();
+    return {shown: !b.hidden && r.width > 0, centre: [(r.left + r.right) / 2, (r.top + r.bottom) / 2]};
+  });
+  t.check(button.shown, 'the first tap did not show the New game button');
+
+  await tap(0.75, 0.6);  // a tap starts the game
+  const falling = await until(() => birds(page), (b) => b.tops.every((y) => y !== null && y > b.waiting + 5), 10000);
+  t.check(falling.tops.every((y) => y !== null && y > falling.waiting + 5), `a tap: the birds wait at ${falling.tops}`);
+  await liftsBird(t, page, 1, () => tap(0.75, 0.6), 'a tap on the right half');
+
+  await gameOver(t, page, 'touch');
+  await page.touchscreen.tap(...button.centre);
+  await freshGame(t, page, 'touch', 'New game after GAME OVER');
+  return figures;
+}
+
+// ---------------------------------------------------------------------------------------
+// WebKit: a round by keys (its WebDriver makes touch into mouse events: touch stays with
+// Chromium and Firefox).
+
+groups.webkit = async (t) => {
+  const webkit = await launchWebKit(t.file(''));
+  try {
+    const game = await webkit.open(t.url);
+    t.games.push(game);
+    const figures = await playByKeys(t, game);
+    await game.collect();
+    saveFigures(t, `WebKitGTK ${webkit.version}`, figures);
+  } finally {
+    await webkit.close();
+  }
+};
+
+module.exports = groups;
