@@ -26,6 +26,7 @@ quillop_room(quillop_web FOLDERS platform/web SOURCES
   src/platform/web/tone_strands.cpp
   src/platform/web/web_pads.cpp
   src/platform/web/page_world.cpp
+  src/platform/web/scene_words.cpp
 )
 target_link_libraries(quillop_web PUBLIC quillop_api quillop_loop quillop_random quillop_audio
                                          quillop_input
@@ -51,6 +52,10 @@ target_link_options(quillop PRIVATE
   "-sEXPORTED_FUNCTIONS=_main,_quillop_web_key,_quillop_web_timer,_quillop_web_layout,_quillop_web_shown,_quillop_web_pad,_quillop_web_finger_down,_quillop_web_finger_up,_quillop_web_fingers_lost,_quillop_web_action,_quillop_web_new_game"
   "-sINCOMING_MODULE_JS_API=onAbort"
 )
+# The scene's words for screen readers: a library of their own, one capability per file.
+set(quillop_words_library ${PROJECT_SOURCE_DIR}/src/platform/web/scene_words.js)
+set_property(TARGET quillop APPEND PROPERTY LINK_DEPENDS ${quillop_words_library})
+target_link_options(quillop PRIVATE "--js-library=${quillop_words_library}")
 
 # The page's icons for home screens and app lists, drawn at build time by the same code as
 # the desktop's. That code draws with Cairo, which the WebAssembly build has not: the icon

@@ -7,6 +7,20 @@ namespace {
 
 using testing::Rig;
 
+std::vector<Shape> texts(const Canvas& canvas) {
+  std::vector<Shape> all;
+  for (const Shape& s : canvas.shapes())
+    if (s.kind == ShapeKind::text) all.push_back(s);
+  return all;
+}
+
+// Both birds leave the screen in the next tick; the panel comes one tick later.
+void end_game(Rig& rig) {
+  rig.canvas().move(rig.game->bird1, 0, 1000);
+  rig.canvas().move(rig.game->bird2, 0, 1000);
+  rig.ticks(2);
+}
+
 struct Want {
   std::string words;
   double x, y;
@@ -107,6 +121,72 @@ TEST(Texts, TheGameOverPanelNamesTheWinnerOnceOneTickAfterTheLastDeath) {
     rig.ticks(100);
     EXPECT_EQ(texts().size(), 2u);
   }
+}
+
+// Every text of a run, in the order drawn, on a keyboard and by touch: a text that names a
+// key names the touch that does the same instead.
+struct Worded {
+  const char* keys;
+  const char* touch;
+};
+const Worded kRunTexts[] = {
+    {"QUILLOP", "QUILLOP"},
+    {"A duel of two birds on one keyboard", "A duel of two birds on one screen"},
+    {"Controls:\nPlayer 1: W to flap\nPlayer 2: \u2191 to flap",
+     "Controls:\nPlayer 1: left half to flap\nPlayer 2: right half to flap"},
+    {"Press ANY KEY to continue", "Tap ANYWHERE to continue"},
+    {"P1: 0     P2: 0", "P1: 0     P2: 0"},
+    {"Press W or \u2191 to START\nPress SPACE to Reset",
+     "Tap your half to START\nTap New game to Reset"},
+    {"GAME OVER\nTie!\nPress SPACE to Restart", "GAME OVER\nTie!\nTap New game to Restart"},
+};
+
+// The title's texts, a fresh game's, then the panel of a game lost at 0 to 0, each drawn
+// while the window says `input`.
+std::vector<Shape> texts_of_a_run(PlayerInput input) {
+  Rig rig(1921, 1081);
+  rig.window.set_player_input(input);
+  rig.reopen();
+  std::vector<Shape> all = texts(rig.canvas());
+  rig.window.press("a");
+  for (const Shape& s : texts(rig.canvas())) all.push_back(s);
+  rig.window.press("w");
+  end_game(rig);
+  all.push_back(texts(rig.canvas()).back());
+  return all;
+}
+
+TEST(Texts, EachTextNamesTheKeysOrTheTouchesThePlayersUse) {
+  const std::vector<Shape> keys = texts_of_a_run(PlayerInput::keys);
+  const std::vector<Shape> touch = texts_of_a_run(PlayerInput::touch);
+  ASSERT_EQ(keys.size(), std::size(kRunTexts));
+  ASSERT_EQ(touch.size(), std::size(kRunTexts));
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    SCOPED_TRACE(kRunTexts[i].keys);
+    EXPECT_EQ(keys[i].text, kRunTexts[i].keys);
+    EXPECT_EQ(touch[i].text, kRunTexts[i].touch);
+    // In the place, font, size and colour of the keyboard's.
+    EXPECT_EQ(touch[i].box, keys[i].box);
+    EXPECT_EQ(touch[i].font, keys[i].font);
+    EXPECT_EQ(touch[i].fill, keys[i].fill);
+  }
+}
+
+// A first finger on the title, then a key pressed on the same device while the prompt
+// shows: each change shows from the next text drawn; texts already drawn keep their words.
+TEST(Texts, AChangeOfInputShowsFromTheNextTextDrawn) {
+  Rig rig;
+  rig.window.set_player_input(PlayerInput::touch);
+  EXPECT_EQ(texts(rig.canvas()).at(3).text, "Press ANY KEY to continue");
+  rig.window.press("a");
+  const auto prompt = [&] { return rig.canvas().find(rig.game->start_text)->text; };
+  EXPECT_EQ(prompt(), "Tap your half to START\nTap New game to Reset");
+
+  rig.window.set_player_input(PlayerInput::keys);
+  EXPECT_EQ(prompt(), "Tap your half to START\nTap New game to Reset");
+  rig.window.press("w");
+  end_game(rig);
+  EXPECT_EQ(texts(rig.canvas()).back().text, "GAME OVER\nTie!\nPress SPACE to Restart");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Every word the game shows: the title screen, the score line, the start prompt and the
-// game-over panel.
+// game-over panel. A text that names a key has a twin for touch, which names the touch that
+// does the same; each text picks its words as it is drawn, from what the players use then.
 #include "shell/hovra2_player.h"
 
 namespace quillop {
@@ -12,23 +13,42 @@ Font arial(int points, bool bold = false) {
   return Font{kFamily, points, bold};
 }
 
+// One text's words on a keyboard, and on a touch screen: the left half flies player 1,
+// the right half player 2, and the "New game" button is Space.
+struct Words {
+  const char* keys;
+  const char* touch;
+};
+
+constexpr Words kCredit{"A duel of two birds on one keyboard", "A duel of two birds on one screen"};
+constexpr Words kControls{"Controls:\nPlayer 1: W to flap\nPlayer 2: \u2191 to flap",
+                          "Controls:\nPlayer 1: left half to flap\nPlayer 2: right half to flap"};
+constexpr Words kContinue{"Press ANY KEY to continue", "Tap ANYWHERE to continue"};
+constexpr Words kStart{"Press W or \u2191 to START\nPress SPACE to Reset",
+                       "Tap your half to START\nTap New game to Reset"};
+constexpr Words kRestart{"Press SPACE to Restart", "Tap New game to Restart"};
+
+// Asked at every text drawn: a key pressed on a touch screen brings the keyboard's words
+// back from the next text on, and the texts already drawn keep theirs.
+std::string pick(const Window& window, const Words& words) {
+  return window.player_input() == PlayerInput::touch ? words.touch : words.keys;
+}
+
 }  // namespace
 
 void Hovra2Player::show_intro_screen() {
   const double x = WIDTH / 2, mid = HEIGHT / 2;
   canvas.create_text(x, mid - 150, "QUILLOP", arial(70, true), palette::white);
-  canvas.create_text(x, mid - 20, "A duel of two birds on one keyboard", arial(40), palette::white);
-  canvas.create_text(x, mid + 80, "Controls:\nPlayer 1: W to flap\nPlayer 2: \u2191 to flap",
-                     arial(35), palette::white);
-  canvas.create_text(x, mid + 200, "Press ANY KEY to continue", arial(45), palette::yellow);
+  canvas.create_text(x, mid - 20, pick(root, kCredit), arial(40), palette::white);
+  canvas.create_text(x, mid + 80, pick(root, kControls), arial(35), palette::white);
+  canvas.create_text(x, mid + 200, pick(root, kContinue), arial(45), palette::yellow);
 }
 
 // The score line lies beneath everything a game adds later; the prompt above the birds.
 void Hovra2Player::create_game_texts() {
   const double x = WIDTH / 2;
   score_text = canvas.create_text(x, 60, score_line(), arial(40), palette::white);
-  start_text = canvas.create_text(x, HEIGHT / 2, "Press W or \u2191 to START\nPress SPACE to Reset",
-                                  arial(50), palette::white);
+  start_text = canvas.create_text(x, HEIGHT / 2, pick(root, kStart), arial(50), palette::white);
 }
 
 // Same words, no damage: the surface ignores a replacement that changes nothing.
@@ -48,7 +68,7 @@ std::string Hovra2Player::result_line() const {
 
 void Hovra2Player::show_game_over() {
   canvas.create_text(WIDTH / 2, HEIGHT / 2,
-                     "GAME OVER\n" + result_line() + "\nPress SPACE to Restart", arial(60),
+                     "GAME OVER\n" + result_line() + "\n" + pick(root, kRestart), arial(60),
                      palette::white);
 }
 

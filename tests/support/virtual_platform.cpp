@@ -107,9 +107,14 @@ int ScriptedRandom::uniform_int(int lo, int hi) {
 }
 
 Rig::Rig(int width, int height, ThreadLauncher* launcher)
-    : window(width, height),
-      game(std::make_unique<Hovra2Player>(
-          window, Devices{tones, launcher ? *launcher : threads, random})) {}
+    : window(width, height), launcher_(launcher ? *launcher : threads) {
+  reopen();
+}
+
+void Rig::reopen() {
+  game.reset();
+  game = std::make_unique<Hovra2Player>(window, Devices{tones, launcher_, random});
+}
 
 void Rig::start() {
   window.press("a");

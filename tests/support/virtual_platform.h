@@ -29,9 +29,13 @@ class VirtualWindow final : public Window {
   void on_key_press(std::function<void(const KeyEvent&)> handler) override {
     handler_ = std::move(handler);
   }
+  PlayerInput player_input() const override { return input_; }
   TimerId after(int ms, std::function<void()> fire) override;
   void after_cancel(TimerId id) override;
 
+  // What the window says the players use from now on, as a page does at a first finger or
+  // at a key pressed on a touch screen.
+  void set_player_input(PlayerInput input) { input_ = input; }
   // Delivers a key press as the event loop would.
   void press(const std::string& keysym);
   // Moves the clock on, firing every timer that falls due, in deadline order, through the
@@ -48,6 +52,7 @@ class VirtualWindow final : public Window {
   int width_, height_;
   bool fullscreen_ = false;
   Canvas* canvas_ = nullptr;
+  PlayerInput input_ = PlayerInput::keys;
   std::function<void(const KeyEvent&)> handler_;
   TimerQueue timers_;
   std::map<TimerId, int> delays_;  // of the pending timers
@@ -112,6 +117,10 @@ struct Rig {
   ScriptedRandom random;
   std::unique_ptr<Hovra2Player> game;
 
+  // The controller made afresh on the same window and devices, as a page loaded anew: its
+  // title drawn for the window's player input now. For a rig still at its title, whose
+  // controller has no timer pending.
+  void reopen();
   // Leaves the intro and starts a game with W.
   void start();
   // Runs n ticks of play, 16 ms apart.
@@ -119,6 +128,9 @@ struct Rig {
   // Runs n ticks with both living birds held at their height (no fall, no jump).
   void hover_ticks(int n);
   Canvas& canvas() { return game->canvas; }
+
+ private:
+  ThreadLauncher& launcher_;
 };
 
 }  // namespace quillop::testing

@@ -8,8 +8,8 @@
 // the desktop renderer's picture of a scene; pictures and sounds of every group stay in the
 // workdir. Groups (all when none is named): pictures, motion, sound, keys, window,
 // environments, from groups_offline.js disk, offline, install, controllers, from
-// groups_touch.js touch, frame, resume, layouts, and from groups_engines.js firefox and
-// webkit (the page in those engines).
+// groups_touch.js touch, frame, resume, layouts, from groups_assistive.js assistive, and
+// from groups_engines.js firefox and webkit (the page in those engines).
 'use strict';
 const {execFileSync} = require('child_process');
 const fs = require('fs');
@@ -480,6 +480,8 @@ Object.assign(groups, require('./groups_offline.js')({birdTops, pipeLeft}));
 // The page for every player: touch on phones, another site's frame, sound that stays,
 // keyboard layouts of other scripts.
 Object.assign(groups, require('./groups_touch.js'));
+// The page for a screen reader: its accessibility tree.
+Object.assign(groups, require('./groups_assistive.js').groups);
 // The other engines, Firefox and WebKit, after every group of Chromium's.
 Object.assign(groups, require('./groups_engines.js'));
 

@@ -5,15 +5,18 @@
 //   quillop_scene_picture OUT.png WIDTH HEIGHT KEYS TICKS [GAP...]
 //
 // KEYS are keysyms separated by commas ("" for none), pressed in order at the start; then
-// TICKS ticks of 16 ms pass. Each GAP is the centre of the next pipe pair's opening, as the
-// page's picture shows it. Prints the scene's shapes as JSON on stdout, in drawing order:
-// each one's kind, fill (0xRRGGBB), defining box and painted extent.
+// TICKS ticks of 16 ms pass. Among the keys, "=touch" and "=keys" set what the window says
+// the players use from then on, as a page does; put first, the title is drawn for it. Each
+// GAP is the centre of the next pipe pair's opening, as the page's picture shows it. Prints
+// the scene's shapes as JSON on stdout, in drawing order: each one's kind, fill (0xRRGGBB),
+// defining box and painted extent.
 #include <cairo.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/cairo/renderer.h"
 #include "platform/raster/raster.h"
@@ -64,10 +67,27 @@ int main(int argc, char** argv) {
 
   testing::Rig rig(width, height);
   for (int i = 6; i < argc; ++i) rig.random.queue(std::atoi(argv[i]));
+  std::vector<std::string> keys;
+  std::stringstream listed(argv[4]);
+  for (std::string key; std::getline(listed, key, ',');) {
+    if (!key.empty()) keys.push_back(key);
+  }
+  const auto input_mark = [](const std::string& key) { return key == "=touch" || key == "=keys"; };
+  const auto set_input = [&](const std::string& mark) {
+    rig.window.set_player_input(mark == "=touch" ? PlayerInput::touch : PlayerInput::keys);
+  };
+  auto key = keys.begin();
+  for (; key != keys.end() && input_mark(*key); ++key) {
+    set_input(*key);
+    rig.reopen();
+  }
   Renderer renderer(rig.canvas());
-  std::stringstream keys(argv[4]);
-  for (std::string key; std::getline(keys, key, ',');) {
-    if (!key.empty()) rig.window.press(key);
+  for (; key != keys.end(); ++key) {
+    if (input_mark(*key)) {
+      set_input(*key);
+    } else {
+      rig.window.press(*key);
+    }
   }
   rig.ticks(ticks);
 

@@ -11,6 +11,8 @@
 #include "platform/render/damage_regions.h"
 #include "platform/render/drawable.h"
 #include "platform/render/layout_cache.h"
+#include "platform/web/scene_words.h"
+#include "platform/web/scene_words_page.h"
 #include "platform/web/web_page.h"
 
 namespace quillop {
@@ -50,9 +52,11 @@ class PageText {
 
 }  // namespace
 
-// The layouts of the canvas's texts, one per shape, made by the page.
+// The layouts of the canvas's texts, one per shape, made by the page; and which of the texts
+// the page's live region says.
 struct WebRenderer::Layouts {
   LayoutCache<PageText> cache;
+  SceneWords words;
 
   LayoutCache<PageText>::Entry& entry(const Shape& s) {
     return cache.find(s, [](LayoutCache<PageText>::Entry& e, LayoutCache<PageText>::Changed) {
@@ -63,6 +67,7 @@ struct WebRenderer::Layouts {
 
 WebRenderer::WebRenderer(Canvas& canvas) : canvas_(canvas), layouts_(std::make_shared<Layouts>()) {
   canvas_.set_text_measurer([layouts = layouts_](const Shape& text) {
+    layouts->words.measured(text);
     return text_extent(text, layouts->entry(text).block);
   });
 }
@@ -114,6 +119,13 @@ int WebRenderer::repaint() {
   }
   quillop_draw_end();
   layouts_->cache.forget_gone(canvas_.shapes());
+  for (const SceneWords::Change& c : layouts_->words.shown(canvas_.shapes())) {
+    if (c.words) {
+      quillop_words_say(double(c.id), c.words->c_str());
+    } else {
+      quillop_words_drop(double(c.id));
+    }
+  }
   return int(regions.size());
 }
 

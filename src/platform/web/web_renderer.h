@@ -1,6 +1,7 @@
 // The canvas model painted into the page's <canvas> with Canvas 2D.
 //
-// Binds: the drawing functions of web_page.js (web_page.h).
+// Binds: the drawing functions of web_page.js (web_page.h), and the live region of
+// scene_words.js (scene_words_page.h).
 //
 // Does: repaints only the regions the canvas has damaged (Canvas::take_damage), merged as on
 // the desktop (platform/render), each rounded out to whole device pixels and all of them one
@@ -8,7 +9,8 @@
 // and rectangles are filled and outlined 1 pixel wide in black; texts are set in "Arial" (or
 // its metric-compatible stand-in) at their point size at 96 dpi, several lines left-aligned
 // in a block centred on the anchor, as the desktop's Pango layout does. It tells the canvas
-// how large texts really are, so that their damage covers what they paint.
+// how large texts really are, so that their damage covers what they paint. After each frame
+// it tells the page's live region the texts that frame shows (scene_words.h).
 //
 // Supported: any scale from scene pixels to device pixels (the page's size, the device
 // pixel ratio), set again whenever either changes; a text's layout kept while its words and

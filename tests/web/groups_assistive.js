@@ -1,0 +1,105 @@
+// The page for a player with a screen reader, end to end, as Chromium's accessibility tree
+// shows it (CDP's Accessibility.getFullAXTree): the canvas an image with a name, and the
+// polite live region beside it that says what the scene shows, in the words the scene
+// draws. A group for e2e.js (assistive), given e2e.js's run; and `regionLines`, for other
+// groups that read the region too.
+'use strict';
+const {firstFrame, sleep} = require('./support/browser.js');
+
+// The accessibility tree's nodes by id.
+async function axTree(cdp) {
+  const {nodes} = await cdp.send('Accessibility.getFullAXTree');
+  return new Map(nodes.map((n) => [n.nodeId, n]));
+}
+
+const value = (n, what) => n[what] && n[what].value;
+const property = (n, name) => {
+  const p = (n.properties || []).find((q) => q.name === name);
+  return p && p.value.value;
+};
+// Lines as a screen reader gets them: blank ones gone, runs of spaces one.
+const lines = (text) => text.split('\n').map((l) => l.replace(/\s+/g, ' ').trim()).filter(Boolean);
+
+// The region's node, and the lines of its text in the tree: its static texts in order.
+async function regionOf(cdp) {
+  const tree = await axTree(cdp);
+  const region = [...tree.values()].find((n) => !n.ignored && value(n, 'role') === 'status');
+  if (!region) return {region: null, lines: []};
+  const texts = [];
+  const walk = (n) => {
+    if (!n) return;
+    if (value(n, 'role') === 'StaticText') texts.push(value(n, 'name') || '');
+    else for (const id of n.childIds || []) walk(tree.get(id));
+  };
+  walk(region);
+  return {region, lines: lines(texts.join('\n')), tree};
+}
+
+// The region's lines in the accessibility tree once they are `want` (a frame or two after a
+// key), or as they are after `ms`.
+async function regionLines(cdp, want = null, ms = 2000) {
+  for (const end = Date.now() + ms; ;) {
+    const {lines: now} = await regionOf(cdp);
+    if (!want || JSON.stringify(now) === JSON.stringify(lines(want.join('\n'))) || Date.now() > end) return now;
+    await sleep(50);
+  }
+}
+
+const groups = {};
+
+groups.assistive = async (t) => {
+  const {page, context} = await t.open();
+  await firstFrame(page);
+  const cdp = await context.newCDPSession(page);
+
+  // The element other code relies on, as the page has it.
+  const element = await page.evaluate(() => {
+    const e = document.getElementById('scene-words');
+    return e && {role: e.getAttribute('role'), live: e.getAttribute('aria-live')};
+  });
+  t.check(element && element.role === 'status' && element.live === 'polite',
+          `the region #scene-words is ${JSON.stringify(element)}`);
+
+  // Each screen's texts, in drawing order, their lines as drawn; the region's textContent the
+  // same lines exactly, the score line's spaces kept.
+  const screens = [
+    ['title', null, ['QUILLOP', 'A duel of two birds on one keyboard', 'Controls:', 'Player 1: W to flap',
+                     'Player 2: \u2191 to flap', 'Press ANY KEY to continue']],
+    ['a fresh game', 'a', ['P1: 0     P2: 0', 'Press W or \u2191 to START', 'Press SPACE to Reset']],
+    // Nobody flaps: both birds fall out at once, no point scored, the line said as drawn.
+    ['GAME OVER', 'w', ['P1: 0     P2: 0', 'GAME OVER', 'Tie!', 'Press SPACE to Restart'], 4000],
+    ['Space', 'Space', ['P1: 0     P2: 0', 'Press W or \u2191 to START', 'Press SPACE to Reset']],
+  ];
+  for (const [name, key, want, ms] of screens) {
+    if (key) await page.keyboard.press(key);
+    const said = await regionLines(cdp, want, ms);
+    t.check(JSON.stringify(said) === JSON.stringify(lines(want.join('\n'))),
+            `${name}: the region says ${JSON.stringify(said)}`);
+    const text = await page.evaluate(() => document.getElementById('scene-words').textContent);
+    t.check(text === want.join('\n') + '\n', `${name}: the region's textContent is ${JSON.stringify(text)}`);
+  }
+
+  // Polite, and read whole; the canvas an image named for the game, described by the region.
+  const {region, tree} = await regionOf(cdp);
+  t.check(region && property(region, 'live') === 'polite', `the region's live is ${region && property(region, 'live')}`);
+  const canvas = [...tree.values()].find((n) => value(n, 'role') === 'image');
+  const name = canvas && value(canvas, 'name');
+  t.check(!!name && name.startsWith('QUILLOP'), `the canvas's accessible name is ${JSON.stringify(name)}`);
+  const described = canvas && value(canvas, 'description');
+  t.check(!!described && described.includes('Press W or \u2191 to START'),
+          `the canvas is described as ${JSON.stringify(described)}`);
+
+  // In play, nothing the region says moves with the ticks: the prompt is dropped and the
+  // words stay put while the pipes come in.
+  await page.keyboard.press('w');
+  const first = await regionLines(cdp, ['P1: 0     P2: 0']);
+  for (let i = 0; i < 5; ++i) {
+    await page.keyboard.press('w');
+    await sleep(100);
+  }
+  const later = await regionLines(cdp);
+  t.check(JSON.stringify(first) === '["P1: 0 P2: 0"]' && JSON.stringify(later) === JSON.stringify(first),
+          `in play the region says ${JSON.stringify(first)}, then ${JSON.stringify(later)}`);
+};
+
+module.exports = {groups, regionLines};
