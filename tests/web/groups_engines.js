@@ -24,6 +24,9 @@ const WORDS = {
 };
 // What no text shown to a touch player says: a key's name, or the keyboard.
 const KEY_WORDS = /keyboard|Press|SPACE|\bW\b|\u2191/;
+// The screen and window, in CSS px: a laptop's, whose scene WebKit's software rendering
+// paints fast enough on a busy machine (at 1920x1080 its timers fire a few times a second).
+const SCREEN = {width: 1280, height: 720};
 
 // What the page's live region says the scene shows ('' when it says nothing, null when the
 // page has none).
@@ -75,16 +78,31 @@ async function soundRuns(t, page, after) {
   return Date.now() - started;
 }
 
-// One bird flaps while the other keeps falling: the red one (index 1) on Up or a tap on the
-// right half, given `flap`.
-async function liftsBird(t, page, index, flap, what) {
-  const before = await birds(page);
-  await flap();
-  const after = await until(() => birds(page), (b) => b.tops[index] !== null && b.tops[index] < before.tops[index] - 20, 10000);
-  const other = 1 - index;
-  t.check(after.tops[index] !== null && after.tops[index] < before.tops[index] - 20 &&
-          after.tops[other] !== null && after.tops[other] > before.tops[other],
-          `${what}: the birds went from ${before.tops} to ${after.tops}`);
+// A game started, and its red bird lifted while the yellow one falls: `start` starts it,
+// `flap` flaps the red bird, `again` sets up a fresh game; `what` names the first two. The
+// flap waits for the start prompt to go (the game runs); then the red bird flies above the
+// yellow one, or on alone (without a flap both die at the same tick). A busy machine may
+// let the flap come after the red bird's end: then a fresh game is played (three at most).
+async function startAndLift(t, page, input, {start, flap, again}, what) {
+  const running = (w) => w !== null && !w.includes(WORDS.prompt[input][0]);
+  const [yellow, red] = [0, 1];
+  const lifted = (b) => b.tops[red] !== null && (b.tops[yellow] === null || b.tops[red] < b.tops[yellow] - 20);
+  let words = null, seen = null;
+  for (let attempt = 0; attempt < 3; ++attempt) {
+    if (attempt) {
+      await again();
+      await until(() => birds(page), waitingBirds, 10000);
+    }
+    await start();
+    words = await until(() => sceneWords(page), running, 10000);
+    if (!running(words)) break;
+    await flap();
+    seen = await until(() => birds(page), lifted, 10000);
+    if (lifted(seen)) break;
+  }
+  if (!t.check(running(words), `${what[0]}: the start prompt stays: "${words}"`)) return;
+  t.check(lifted(seen) && (seen.tops[yellow] === null || seen.tops[yellow] > seen.waiting + 5),
+          `${what[1]}: the birds' tops are ${seen.tops} (they waited at ${seen.waiting})`);
 }
 
 // The round ends in GAME OVER: its panel says so in the words of `input`, no bird flies.
@@ -93,8 +111,9 @@ async function gameOver(t, page, input) {
   t.check(says(words, WORDS.over[input]) && WORDS.results.some((r) => words.includes(r)),
           `no GAME OVER panel in ${input} words: "${words}"`);
   if (input === 'touch') t.check(!KEY_WORDS.test(words), `the GAME OVER panel names a key: "${words}"`);
-  const b = await birds(page);
-  t.check(b.tops.every((y) => y === null), `at GAME OVER birds fly at ${b.tops}`);
+  const gone = (b) => b.tops.every((y) => y === null);  // once the flash of the last death is over
+  const b = await until(() => birds(page), gone, 10000);
+  t.check(gone(b), `at GAME OVER birds fly at ${b.tops}`);
 }
 
 // A fresh game: the start prompt in the words of `input`, the birds back where they wait.
@@ -117,12 +136,8 @@ async function playByKeys(t, {page}) {
   await freshGame(t, page, 'keys', 'a key on the title');
   figures.soundRuns = await soundRuns(t, page, 'the first key');
 
-  await page.keyboard.press('w');  // W starts the game, the birds fall
-  const falling = await until(() => birds(page), (b) => b.tops.every((y) => y !== null && y > b.waiting + 5), 10000);
-  t.check(falling.tops.every((y) => y !== null && y > falling.waiting + 5), `W: the birds wait at ${falling.tops}`);
-  const words = await sceneWords(page);
-  t.check(!says(words, WORDS.prompt.keys.slice(0, 1)), `W: the start prompt stays: "${words}"`);
-  await liftsBird(t, page, 1, () => page.keyboard.press('ArrowUp'), 'Up');
+  const press = (key) => () => page.keyboard.press(key);
+  await startAndLift(t, page, 'keys', {start: press('w'), flap: press('ArrowUp'), again: press(' ')}, ['W', 'Up']);
 
   await gameOver(t, page, 'keys');
   await page.keyboard.press(' ');  // Space: over WebDriver BiDi, the key ' '
@@ -141,7 +156,7 @@ const groups = {};
 // Firefox: a round by keys, then one by touch in a tab of its own.
 
 groups.firefox = async (t) => {
-  const firefox = await launchFirefox(t.file('pulseaudio.log'));
+  const firefox = await launchFirefox(t.file('pulseaudio.log'), SCREEN);
   try {
     const keys = await firefox.open(t.url);
     t.games.push(keys);
@@ -172,13 +187,11 @@ async function playByTouch(t, {page}) {
   });
   t.check(button.shown, 'the first tap did not show the New game button');
 
-  await tap(0.75, 0.6);  // a tap starts the game
-  const falling = await until(() => birds(page), (b) => b.tops.every((y) => y !== null && y > b.waiting + 5), 10000);
-  t.check(falling.tops.every((y) => y !== null && y > falling.waiting + 5), `a tap: the birds wait at ${falling.tops}`);
-  await liftsBird(t, page, 1, () => tap(0.75, 0.6), 'a tap on the right half');
+  const right = () => tap(0.75, 0.6), newGame = () => page.touchscreen.tap(...button.centre);
+  await startAndLift(t, page, 'touch', {start: right, flap: right, again: newGame}, ['a tap', 'a tap on the right half']);
 
   await gameOver(t, page, 'touch');
-  await page.touchscreen.tap(...button.centre);
+  await newGame();
   await freshGame(t, page, 'touch', 'New game after GAME OVER');
   return figures;
 }
@@ -188,7 +201,7 @@ async function playByTouch(t, {page}) {
 // Chromium and Firefox).
 
 groups.webkit = async (t) => {
-  const webkit = await launchWebKit(t.file(''));
+  const webkit = await launchWebKit(t.file(''), SCREEN);
   try {
     const game = await webkit.open(t.url);
     t.games.push(game);
