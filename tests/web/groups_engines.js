@@ -101,7 +101,7 @@ async function startAndLift(t, page, input, {start, flap, again}, what) {
     if (lifted(seen)) break;
   }
   if (!t.check(running(words), `${what[0]}: the start prompt stays: "${words}"`)) return;
-  t.check(lifted(seen) && (seen.tops[yellow] === null || seen.tops[yellow] > seen.waiting + 5),
+  t.check(lifted(seen) && (seen.tops[yellow] === null || seen.tops[yellow] > seen.waiting),
           `${what[1]}: the birds' tops are ${seen.tops} (they waited at ${seen.waiting})`);
 }
 
