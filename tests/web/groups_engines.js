@@ -24,9 +24,11 @@ const WORDS = {
 };
 // What no text shown to a touch player says: a key's name, or the keyboard.
 const KEY_WORDS = /keyboard|Press|SPACE|\bW\b|\u2191/;
-// The screen and window, in CSS px: a laptop's, whose scene WebKit's software rendering
-// paints fast enough on a busy machine (at 1920x1080 its timers fire a few times a second).
-const SCREEN = {width: 1280, height: 720};
+// The screen and window, in CSS px: smaller than Chromium's 1920x1080, whose scene WebKit's
+// software rendering paints too slowly on a busy machine (its timers fire a few times a
+// second), wide enough that the start prompt, keys' words or touch words, stays clear of
+// the birds' middle columns.
+const SCREEN = {width: 1600, height: 900};
 
 // What the page's live region says the scene shows ('' when it says nothing, null when the
 // page has none).
@@ -80,13 +82,15 @@ async function soundRuns(t, page, after) {
 
 // A game started, and its red bird lifted while the yellow one falls: `start` starts it,
 // `flap` flaps the red bird, `again` sets up a fresh game; `what` names the first two. The
-// flap waits for the start prompt to go (the game runs); then the red bird flies above the
-// yellow one, or on alone (without a flap both die at the same tick). A busy machine may
-// let the flap come after the red bird's end: then a fresh game is played (three at most).
+// flap waits for the start prompt to go (the game runs); then the yellow bird falls and the
+// red one flies above it, or on alone (without a flap both die at the same tick). A busy
+// machine may let the flap come after the red bird's end: then a fresh game is played
+// (three at most).
 async function startAndLift(t, page, input, {start, flap, again}, what) {
   const running = (w) => w !== null && !w.includes(WORDS.prompt[input][0]);
   const [yellow, red] = [0, 1];
-  const lifted = (b) => b.tops[red] !== null && (b.tops[yellow] === null || b.tops[red] < b.tops[yellow] - 20);
+  const lifted = (b) => b.tops[red] !== null &&
+                        (b.tops[yellow] === null || (b.tops[red] < b.tops[yellow] - 20 && b.tops[yellow] > b.waiting + 2));
   let words = null, seen = null;
   for (let attempt = 0; attempt < 3; ++attempt) {
     if (attempt) {
@@ -101,8 +105,7 @@ async function startAndLift(t, page, input, {start, flap, again}, what) {
     if (lifted(seen)) break;
   }
   if (!t.check(running(words), `${what[0]}: the start prompt stays: "${words}"`)) return;
-  t.check(lifted(seen) && (seen.tops[yellow] === null || seen.tops[yellow] > seen.waiting),
-          `${what[1]}: the birds' tops are ${seen.tops} (they waited at ${seen.waiting})`);
+  t.check(lifted(seen), `${what[1]}: the birds' tops are ${seen.tops} (they waited at ${seen.waiting})`);
 }
 
 // The round ends in GAME OVER: its panel says so in the words of `input`, no bird flies.
