@@ -57,21 +57,25 @@ async function birds(page) {
 }
 const waitingBirds = (b) => b.tops.every((y) => y !== null && Math.abs(y - b.waiting) < 1.5);
 
-async function firstFrame(t, page) {
-  const started = Date.now();
-  const shown = await until(() => page.evaluate(() => performance.getEntriesByName('quillop-first-frame').length > 0),
-                            (v) => v, 60000);
-  t.check(shown, 'no first frame in a minute');
+// The page's first frame, with no message on the page; how long after navigation it came,
+// in ms.
+async function shownFirstFrame(t, page) {
+  const mark = () => page.evaluate(() => {
+    const marks = performance.getEntriesByName('quillop-first-frame');
+    return marks.length ? marks[0].startTime : null;
+  });
+  const ms = await until(mark, (v) => v !== null, 60000);
+  t.check(ms !== null, 'no first frame in a minute');
   const message = await page.evaluate(() => {
     const m = document.getElementById('message');
     return m && !m.hidden ? m.textContent : '';
   });
   t.check(!message, `the page shows a message: "${message}"`);
-  return Date.now() - started;
+  return Math.round(ms);
 }
 
 // The state of the page's AudioContext, polled until it runs: Firefox starts its output a
-// few seconds after the first key.
+// second or more after the first key. How long that took, in ms.
 async function soundRuns(t, page, after) {
   const started = Date.now();
   const state = await until(() => page.evaluate(() => (QuillopPage.audio ? QuillopPage.audio.state : 'none')),
@@ -104,7 +108,7 @@ async function startAndLift(t, page, input, {start, flap, again}, what) {
     seen = await until(() => birds(page), lifted, 10000);
     if (lifted(seen)) break;
   }
-  if (!t.check(running(words), `${what[0]}: the start prompt stays: "${words}"`)) return;
+  if (!t.check(running(words), `${what[0]}: the start prompt stays: ${JSON.stringify(words)}`)) return;
   t.check(lifted(seen), `${what[1]}: the birds' tops are ${seen.tops} (they waited at ${seen.waiting})`);
 }
 
@@ -112,8 +116,8 @@ async function startAndLift(t, page, input, {start, flap, again}, what) {
 async function gameOver(t, page, input) {
   const words = await until(() => sceneWords(page), (w) => says(w, WORDS.over[input]), 30000);
   t.check(says(words, WORDS.over[input]) && WORDS.results.some((r) => words.includes(r)),
-          `no GAME OVER panel in ${input} words: "${words}"`);
-  if (input === 'touch') t.check(!KEY_WORDS.test(words), `the GAME OVER panel names a key: "${words}"`);
+          `no GAME OVER panel in ${input} words: ${JSON.stringify(words)}`);
+  if (input === 'touch') t.check(!KEY_WORDS.test(words), `the GAME OVER panel names a key: ${JSON.stringify(words)}`);
   const gone = (b) => b.tops.every((y) => y === null);  // once the flash of the last death is over
   const b = await until(() => birds(page), gone, 10000);
   t.check(gone(b), `at GAME OVER birds fly at ${b.tops}`);
@@ -123,17 +127,22 @@ async function gameOver(t, page, input) {
 async function freshGame(t, page, input, what) {
   const words = await until(() => sceneWords(page), (w) => says(w, WORDS.prompt[input]) && !w.includes('GAME OVER'), 10000);
   t.check(says(words, WORDS.prompt[input]) && !words.includes('GAME OVER'),
-          `${what}: the scene says "${words}", not the start prompt in ${input} words`);
-  if (input === 'touch') t.check(!KEY_WORDS.test(words), `${what}: the start prompt names a key: "${words}"`);
+          `${what}: the scene says ${JSON.stringify(words)}, not the start prompt in ${input} words`);
+  if (input === 'touch') t.check(!KEY_WORDS.test(words), `${what}: the start prompt names a key: ${JSON.stringify(words)}`);
   const b = await until(() => birds(page), waitingBirds, 10000);
   t.check(waitingBirds(b), `${what}: the birds are at ${b.tops}, not waiting at ${b.waiting}`);
 }
 
+// The title in the keyboard's words: a desktop's screen untouched yet.
+async function titleSays(t, page) {
+  const title = await until(() => sceneWords(page), (w) => says(w, WORDS.title), 10000);
+  t.check(says(title, WORDS.title), `the title says ${JSON.stringify(title)}`);
+}
+
 // A round played by keys, as every engine must play it; its figures, in ms.
 async function playByKeys(t, {page}) {
-  const figures = {firstFrame: await firstFrame(t, page)};
-  const title = await until(() => sceneWords(page), (w) => says(w, WORDS.title), 10000);
-  t.check(says(title, WORDS.title), `the title says "${title}"`);
+  const figures = {firstFrame: await shownFirstFrame(t, page)};
+  await titleSays(t, page);
 
   await page.keyboard.press('a');  // any key leaves the title
   await freshGame(t, page, 'keys', 'a key on the title');
@@ -178,7 +187,8 @@ groups.firefox = async (t) => {
 // A round by touch on a desktop's screen: the keyboard's words until the first finger, the
 // touch words after it, a tap on a half flaps its bird, the button sets up a fresh game.
 async function playByTouch(t, {page}) {
-  const figures = {firstFrameTouch: await firstFrame(t, page)};
+  const figures = {firstFrameTouch: await shownFirstFrame(t, page)};
+  await titleSays(t, page);
   const {box} = await sceneOf(page);
   const tap = (x, y) => page.touchscreen.tap(box[0] + x * (box[2] - box[0]), box[1] + y * (box[3] - box[1]));
   await tap(0.75, 0.5);  // any touch leaves the title
