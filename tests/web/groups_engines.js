@@ -157,9 +157,23 @@ async function playByKeys(t, {page}) {
   return figures;
 }
 
-// The figures of a group: the browser's version and each step's time.
-function saveFigures(t, version, figures) {
-  fs.writeFileSync(t.file('figures.txt'), [version, ...Object.entries(figures).map(([k, v]) => `${k}: ${v} ms`)].join('\n') + '\n');
+// Plays `rounds` in the `engine` launched, each in a page of its own, then closes it; the
+// browser's version and every round's figures go to figures.txt in the group's folder.
+async function playIn(t, engine, rounds) {
+  try {
+    const figures = {};
+    for (const round of rounds) {
+      const game = await engine.open(t.url);
+      t.games.push(game);
+      Object.assign(figures, await round(t, game));
+      await game.collect();
+      await game.context.close();
+    }
+    const lines = Object.entries(figures).map(([what, ms]) => `${what}: ${ms} ms`);
+    fs.writeFileSync(t.file('figures.txt'), [engine.version, ...lines].join('\n') + '\n');
+  } finally {
+    await engine.close();
+  }
 }
 
 const groups = {};
@@ -168,20 +182,7 @@ const groups = {};
 // Firefox: a round by keys, then one by touch in a tab of its own.
 
 groups.firefox = async (t) => {
-  const firefox = await launchFirefox(t.file('pulseaudio.log'), SCREEN);
-  try {
-    const keys = await firefox.open(t.url);
-    t.games.push(keys);
-    const figures = await playByKeys(t, keys);
-    await keys.context.close();
-
-    const touch = await firefox.open(t.url);
-    t.games.push(touch);
-    Object.assign(figures, await playByTouch(t, touch));
-    saveFigures(t, firefox.version, figures);
-  } finally {
-    await firefox.close();
-  }
+  await playIn(t, await launchFirefox(t.file('pulseaudio.log'), SCREEN), [playByKeys, playByTouch]);
 };
 
 // A round by touch on a desktop's screen: the keyboard's words until the first finger, the
@@ -214,16 +215,7 @@ async function playByTouch(t, {page}) {
 // Chromium and Firefox).
 
 groups.webkit = async (t) => {
-  const webkit = await launchWebKit(t.file(''), SCREEN);
-  try {
-    const game = await webkit.open(t.url);
-    t.games.push(game);
-    const figures = await playByKeys(t, game);
-    await game.collect();
-    saveFigures(t, `WebKitGTK ${webkit.version}`, figures);
-  } finally {
-    await webkit.close();
-  }
+  await playIn(t, await launchWebKit(t.file(''), SCREEN), [playByKeys]);
 };
 
 module.exports = groups;

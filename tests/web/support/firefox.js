@@ -36,10 +36,12 @@ async function launchFirefox(soundLog, {width = 1920, height = 1080} = {}) {
 }
 
 // The page in a tab of its own: {page, context, console, errors} as e2e.js's games are, the
-// context's close() closing the tab.
+// context's close() closing the tab, and collect() as support/webkit.js's games have it
+// (here the console and the errors come as they happen).
 async function openInFirefox(browser, url) {
   const page = await browser.newPage();
-  const game = {page, console: [], errors: [], context: {close: () => page.close().catch(() => {})}};
+  const game = {page, console: [], errors: [], collect: async () => {},
+                context: {close: () => page.close().catch(() => {})}};
   page.on('console', (m) => game.console.push({type: m.type(), text: m.text()}));
   page.on('pageerror', (e) => game.errors.push(e.message || String(e)));
   await page.goto(url);

@@ -49,7 +49,7 @@ async function launchWebKit(dir, {width = 1920, height = 1080} = {}) {
     }).build();
     stops.push(() => driver.quit());
     await driver.manage().window().setRect({x: 0, y: 0, width, height});
-    const version = (await driver.getCapabilities()).get('browserVersion');
+    const version = `WebKitGTK ${(await driver.getCapabilities()).get('browserVersion')}`;
     return {driver, version, open: (url) => openInWebKit(driver, url), close};
   } catch (e) {
     await close();
