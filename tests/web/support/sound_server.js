@@ -31,7 +31,10 @@ async function startSoundServer(logFile, timeout = 20000) {
   fs.closeSync(log);
   let exited = null;
   const ended = new Promise((resolve) => server.on('exit', (code, signal) => resolve(exited = code ?? signal)));
+  const orphaned = () => server.kill('SIGKILL');  // never left behind by a test that dies
+  process.once('exit', orphaned);
   const stop = async () => {
+    process.removeListener('exit', orphaned);
     if (exited === null) server.kill('SIGTERM');
     if (await Promise.race([ended.then(() => true), sleep(10000)]) !== true) server.kill('SIGKILL');
     await ended;

@@ -88,7 +88,10 @@ async function startDriver(env, logFile, timeout = 30000) {
     const url = `http://127.0.0.1:${port}`;
     while (!exited && Date.now() < end && !(await answers(`${url}/status`))) await sleep(50);
     if (!exited && Date.now() < end) {
+      const orphaned = () => driver.kill('SIGKILL');  // never left behind by a test that dies
+      process.once('exit', orphaned);
       return {url, stop: async () => {
+        process.removeListener('exit', orphaned);
         driver.kill('SIGTERM');
         if (await Promise.race([ended, sleep(10000)]) !== true) driver.kill('SIGKILL');
         await ended;
