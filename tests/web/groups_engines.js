@@ -75,11 +75,14 @@ async function shownFirstFrame(t, page) {
 }
 
 // The state of the page's AudioContext, polled until it runs: Firefox starts its output a
-// second or more after the first key. How long that took, in ms.
+// second or more after the first key. How long that took, in ms. (The page's sound is
+// QuillopSound where its binding is split by capability, QuillopPage where it is one.)
 async function soundRuns(t, page, after) {
   const started = Date.now();
-  const state = await until(() => page.evaluate(() => (QuillopPage.audio ? QuillopPage.audio.state : 'none')),
-                            (s) => s === 'running', 30000);
+  const state = await until(() => page.evaluate(() => {
+    const audio = (window.QuillopSound || window.QuillopPage).audio;
+    return audio ? audio.state : 'none';
+  }), (s) => s === 'running', 30000);
   t.check(state === 'running', `after ${after} the AudioContext is ${state}`);
   return Date.now() - started;
 }

@@ -9,10 +9,11 @@ const pictures = require('./pictures.js');
 const BIRD_COLUMNS = [220, 320];  // the birds' middle columns, in scene pixels
 
 // What the page shows of the game: the world's size, and where the canvas lies in the page
-// (CSS px) with its backing store's pixels per scene pixel.
+// (CSS px) with its backing store's pixels per scene pixel. The page's screen is
+// QuillopScreen where its binding is split by capability, QuillopPage where it is one.
 function sceneOf(page) {
   return page.evaluate(() => {
-    const P = window.QuillopPage, c = P.canvas, r = c.getBoundingClientRect();
+    const P = window.QuillopScreen || window.QuillopPage, c = P.canvas, r = c.getBoundingClientRect();
     return {world: [P.sceneWidth, P.sceneHeight], box: [r.left, r.top, r.right, r.bottom],
             scale: c.width / P.sceneWidth};
   });
