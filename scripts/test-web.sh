@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Tests the browser page: builds it with warnings as errors, runs the unit tests' WebAssembly
 # build under Node, then plays the page end to end in Debian's Chromium, headless, driven
-# by playwright-core (from package-lock.json; it downloads no browser), served by a plain
-# static server, its pictures held against the desktop renderer's (quillop_scene_picture,
-# built in the debug build). Installs what is missing first. Pictures and sounds of the run
-# stay in build/web/e2e/.
+# by playwright-core, served by a plain static server, its pictures held against the
+# desktop renderer's (quillop_scene_picture, built in the debug build); and after that in
+# the other two engines: Debian's Firefox ESR, headless, driven by puppeteer-core over
+# WebDriver BiDi with a PulseAudio of the test's own, and Debian's WebKitGTK (MiniBrowser
+# under Xvfb) driven by selenium-webdriver through a WebKitWebDriver the test starts. The
+# npm packages come from package-lock.json and download no browser and no driver. Installs
+# what is missing first. Pictures, sounds and logs of the run stay in build/web/e2e/.
 #
 #   bash scripts/test-web.sh [GROUP...]     (e2e groups: tests/web/e2e.js; all by default)
+#   bash scripts/test-web.sh firefox webkit (the other engines alone)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,8 +29,9 @@ step "unit tests, WebAssembly under Node"
 cmake --build --preset web -j 2
 ctest --preset web
 
-step "the page in headless Chromium"
-PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
+step "the page in Chromium, then Firefox and WebKit"
+PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 PUPPETEER_SKIP_DOWNLOAD=1 \
+  npm ci --no-audit --no-fund --loglevel=error
 cmake --preset debug -DQUILLOP_WERROR=ON >/dev/null
 cmake --build --preset debug -j 2 --target quillop_scene_picture
 node tests/web/e2e.js --dist "dist/quillop-$version-web" \

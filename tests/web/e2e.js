@@ -7,9 +7,9 @@
 // DIR is the page's folder (dist/quillop-<version>-web); PROGRAM is quillop_scene_picture,
 // the desktop renderer's picture of a scene; pictures and sounds of every group stay in the
 // workdir. Groups (all when none is named): pictures, motion, sound, keys, window,
-// environments, from groups_offline.js disk, offline, install, controllers, and from
-// groups_touch.js touch, words, buttons, frame, resume, layouts, and from groups_assistive.js
-// assistive.
+// environments, from groups_offline.js disk, offline, install, controllers, from
+// groups_touch.js touch, words, buttons, frame, resume, layouts, from groups_assistive.js
+// assistive, and from groups_engines.js firefox and webkit (the page in those engines).
 'use strict';
 const {execFileSync} = require('child_process');
 const fs = require('fs');
@@ -482,6 +482,8 @@ Object.assign(groups, require('./groups_offline.js')({birdTops, pipeLeft}));
 Object.assign(groups, require('./groups_touch.js'));
 // The page for a screen reader: its accessibility tree.
 Object.assign(groups, require('./groups_assistive.js').groups);
+// The other engines, Firefox and WebKit, after every group of Chromium's.
+Object.assign(groups, require('./groups_engines.js'));
 
 // ---------------------------------------------------------------------------------------
 

@@ -7,8 +7,9 @@
 const fs = require('fs');
 const path = require('path');
 
-const {firstFrame, screenshot, canvasLines, sleep} = require('./support/browser.js');
+const {firstFrame, screenshot, sleep} = require('./support/browser.js');
 const pictures = require('./support/pictures.js');
+const {sceneOf, birdTops} = require('./support/scene.js');
 const {serve} = require('./support/static_server.js');
 const sound = require('./support/sound.js');
 const {touchLatencies} = require('./bench_touch.js');
@@ -17,7 +18,6 @@ const {touchLatencies} = require('./bench_touch.js');
 // proportions that the game's numbers fit.
 const PHONE_WORLD = [1298, 600];
 const [W, H] = [1920, 1080];
-const BIRD_COLUMNS = [220, 320];  // the birds' middle columns, in scene pixels
 
 // Opens the page in a context of its own as `run.open` does, with touch and a phone's
 // settings when `phone` is given ([width, height] CSS px, `ratio` device pixels each); `before`,
@@ -39,27 +39,6 @@ async function openPage(t, url, {phone = null, ratio = 3, before = null, width =
   }
   await page.goto(url);
   return game;
-}
-
-// What the page shows of the game: the world's size, and where the canvas lies in the page
-// (CSS px) with its backing store's pixels per scene pixel.
-function sceneOf(page) {
-  return page.evaluate(() => {
-    const P = window.QuillopScreen, c = P.canvas, r = c.getBoundingClientRect();
-    return {world: [P.sceneWidth, P.sceneHeight], box: [r.left, r.top, r.right, r.bottom],
-            scale: c.width / P.sceneWidth};
-  });
-}
-
-// The top of each bird still flying (null for one not there), in scene pixels, from the
-// canvas's own pixels along the birds' middle columns.
-async function birdTops(page, scene) {
-  const columns = BIRD_COLUMNS.map((x) => Math.round(x * scene.scale));
-  const lines = await canvasLines(page, [], columns);
-  return columns.map((x) => {
-    const y = pictures.skyEndsInColumn(lines, x, Math.round(100 * scene.scale));
-    return y < 0 ? null : y / scene.scale;
-  });
 }
 
 // The browser's own touch input: fingers at CSS px points, all put down (or moved) in one

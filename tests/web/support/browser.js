@@ -48,22 +48,26 @@ async function screenshot(page) {
 // pipes' tops, and the middle columns of the two birds, 220 and 320), in a picture of the
 // canvas's size that holds nothing else, with the page's clock at that moment: the last
 // frame painted, read between two of the page's events in about a millisecond of its time.
+// The bytes come back as strings, one character a byte: WebDriver BiDi sends an array as
+// one object a number, which takes Firefox half a second for a bird's columns.
 async function canvasLines(page, rows = [5], columns = [220, 320]) {
   const lines = await page.evaluate(([rows, columns]) => {
     const canvas = document.getElementById('scene'), c = canvas.getContext('2d');
-    const take = (x, y, w, h) => Array.from(c.getImageData(x, y, w, h).data);
+    const take = (x, y, w, h) => {
+      const bytes = c.getImageData(x, y, w, h).data, parts = [];
+      for (let i = 0; i < bytes.length; i += 8192) parts.push(String.fromCharCode.apply(null, bytes.subarray(i, i + 8192)));
+      return parts.join('');
+    };
     const now = performance.now();
     return {now, width: canvas.width, height: canvas.height,
             rows: rows.map((y) => take(0, y, canvas.width, 1)),
             columns: columns.map((x) => take(x, 0, 1, canvas.height))};
   }, [rows, columns]);
   const p = new Picture(lines.width, lines.height);
-  rows.forEach((y, i) => Buffer.from(lines.rows[i]).copy(p.rgba, y * p.width * 4));
+  rows.forEach((y, i) => Buffer.from(lines.rows[i], 'latin1').copy(p.rgba, y * p.width * 4));
   columns.forEach((x, i) => {
-    const column = lines.columns[i];
-    for (let y = 0; y < p.height; ++y) {
-      for (let k = 0; k < 4; ++k) p.rgba[(y * p.width + x) * 4 + k] = column[y * 4 + k];
-    }
+    const column = Buffer.from(lines.columns[i], 'latin1');
+    for (let y = 0; y < p.height; ++y) column.copy(p.rgba, (y * p.width + x) * 4, y * 4, y * 4 + 4);
   });
   p.now = lines.now;
   return p;

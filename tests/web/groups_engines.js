@@ -1,0 +1,223 @@
+// The page in the other two engines, end to end: Firefox (Debian's firefox-esr, headless,
+// over WebDriver BiDi) and WebKit (Debian's WebKitGTK MiniBrowser under Xvfb, over
+// WebDriver). Groups for e2e.js (firefox, webkit), each given e2e.js's run: its checks,
+// files and the page's address. Their pixels differ a little from Chromium's and the
+// desktop's (text widths), so no picture is held against the desktop's here: the scene's
+// words are read from the page's live region (#scene-words), the birds from the canvas's
+// own pixels, the sound from the page's AudioContext.
+'use strict';
+const fs = require('fs');
+
+const {sleep} = require('./support/browser.js');
+const {launchFirefox} = require('./support/firefox.js');
+const {launchWebKit} = require('./support/webkit.js');
+const {sceneOf, birdTops} = require('./support/scene.js');
+
+// The scene's words as drawn, by the input the players use.
+const WORDS = {
+  title: ['QUILLOP', 'A duel of two birds on one keyboard', 'Controls:', 'Player 1: W to flap',
+          'Player 2: \u2191 to flap', 'Press ANY KEY to continue'],
+  prompt: {keys: ['Press W or \u2191 to START', 'Press SPACE to Reset'],
+           touch: ['Tap your half to START', 'Tap New game to Reset']},
+  over: {keys: ['GAME OVER', 'Press SPACE to Restart'], touch: ['GAME OVER', 'Tap New game to Restart']},
+  results: ['Player 1 Wins!', 'Player 2 Wins!', 'Tie!'],
+};
+// What no text shown to a touch player says: a key's name, or the keyboard.
+const KEY_WORDS = /keyboard|Press|SPACE|\bW\b|\u2191/;
+// The screen and window, in CSS px: smaller than Chromium's 1920x1080, whose scene WebKit's
+// software rendering paints too slowly on a busy machine (its timers fire a few times a
+// second), wide enough that the start prompt, keys' words or touch words, stays clear of
+// the birds' middle columns.
+const SCREEN = {width: 1600, height: 900};
+
+// What the page's live region says the scene shows ('' when it says nothing, null when the
+// page has none).
+const sceneWords = (page) => page.evaluate(() => {
+  const region = document.getElementById('scene-words');
+  return region ? region.textContent : null;
+});
+const says = (words, lines) => words !== null && lines.every((l) => words.includes(l));
+
+// Polls `read` every 50 ms until `done` holds for what it read, or `ms` have passed;
+// resolves to the last read (a busy machine only makes it wait longer).
+async function until(read, done, ms) {
+  let value;
+  for (const end = Date.now() + ms; ;) {
+    value = await read();
+    if (done(value) || Date.now() >= end) return value;
+    await sleep(50);
+  }
+}
+
+// The birds' tops (null for one not flying) and where they wait, read in one go with the
+// scene's scale, which full-screen changes.
+async function birds(page) {
+  const scene = await sceneOf(page);
+  return {tops: await birdTops(page, scene), waiting: scene.world[1] / 2 - 25};
+}
+const waitingBirds = (b) => b.tops.every((y) => y !== null && Math.abs(y - b.waiting) < 1.5);
+
+// The page's first frame, with no message on the page; how long after navigation it came,
+// in ms.
+async function shownFirstFrame(t, page) {
+  const mark = () => page.evaluate(() => {
+    const marks = performance.getEntriesByName('quillop-first-frame');
+    return marks.length ? marks[0].startTime : null;
+  });
+  const ms = await until(mark, (v) => v !== null, 60000);
+  t.check(ms !== null, 'no first frame in a minute');
+  const message = await page.evaluate(() => {
+    const m = document.getElementById('message');
+    return m && !m.hidden ? m.textContent : '';
+  });
+  t.check(!message, `the page shows a message: "${message}"`);
+  return Math.round(ms);
+}
+
+// The state of the page's AudioContext, polled until it runs: Firefox starts its output a
+// second or more after the first key. How long that took, in ms.
+async function soundRuns(t, page, after) {
+  const started = Date.now();
+  const state = await until(() => page.evaluate(() => {
+    const audio = window.QuillopSound.audio;
+    return audio ? audio.state : 'none';
+  }), (s) => s === 'running', 30000);
+  t.check(state === 'running', `after ${after} the AudioContext is ${state}`);
+  return Date.now() - started;
+}
+
+// A game started, and its red bird lifted while the yellow one falls: `start` starts it,
+// `flap` flaps the red bird, `again` sets up a fresh game; `what` names the first two. The
+// flap waits for the start prompt to go (the game runs); then the yellow bird falls and the
+// red one flies above it, or on alone (without a flap both die at the same tick). A busy
+// machine may let the flap come after the red bird's end: then a fresh game is played
+// (three at most).
+async function startAndLift(t, page, input, {start, flap, again}, what) {
+  const running = (w) => w !== null && !w.includes(WORDS.prompt[input][0]);
+  const [yellow, red] = [0, 1];
+  const lifted = (b) => b.tops[red] !== null &&
+                        (b.tops[yellow] === null || (b.tops[red] < b.tops[yellow] - 20 && b.tops[yellow] > b.waiting + 2));
+  let words = null, seen = null;
+  for (let attempt = 0; attempt < 3; ++attempt) {
+    if (attempt) {
+      await again();
+      await until(() => birds(page), waitingBirds, 10000);
+    }
+    await start();
+    words = await until(() => sceneWords(page), running, 10000);
+    if (!running(words)) break;
+    await flap();
+    seen = await until(() => birds(page), lifted, 10000);
+    if (lifted(seen)) break;
+  }
+  if (!t.check(running(words), `${what[0]}: the start prompt stays: ${JSON.stringify(words)}`)) return;
+  t.check(lifted(seen), `${what[1]}: the birds' tops are ${seen.tops} (they waited at ${seen.waiting})`);
+}
+
+// The round ends in GAME OVER: its panel says so in the words of `input`, no bird flies.
+async function gameOver(t, page, input) {
+  const words = await until(() => sceneWords(page), (w) => says(w, WORDS.over[input]), 30000);
+  t.check(says(words, WORDS.over[input]) && WORDS.results.some((r) => words.includes(r)),
+          `no GAME OVER panel in ${input} words: ${JSON.stringify(words)}`);
+  if (input === 'touch') t.check(!KEY_WORDS.test(words), `the GAME OVER panel names a key: ${JSON.stringify(words)}`);
+  const gone = (b) => b.tops.every((y) => y === null);  // once the flash of the last death is over
+  const b = await until(() => birds(page), gone, 10000);
+  t.check(gone(b), `at GAME OVER birds fly at ${b.tops}`);
+}
+
+// A fresh game: the start prompt in the words of `input`, the birds back where they wait.
+async function freshGame(t, page, input, what) {
+  const words = await until(() => sceneWords(page), (w) => says(w, WORDS.prompt[input]) && !w.includes('GAME OVER'), 10000);
+  t.check(says(words, WORDS.prompt[input]) && !words.includes('GAME OVER'),
+          `${what}: the scene says ${JSON.stringify(words)}, not the start prompt in ${input} words`);
+  if (input === 'touch') t.check(!KEY_WORDS.test(words), `${what}: the start prompt names a key: ${JSON.stringify(words)}`);
+  const b = await until(() => birds(page), waitingBirds, 10000);
+  t.check(waitingBirds(b), `${what}: the birds are at ${b.tops}, not waiting at ${b.waiting}`);
+}
+
+// The title in the keyboard's words: a desktop's screen untouched yet.
+async function titleSays(t, page) {
+  const title = await until(() => sceneWords(page), (w) => says(w, WORDS.title), 10000);
+  t.check(says(title, WORDS.title), `the title says ${JSON.stringify(title)}`);
+}
+
+// A round played by keys, as every engine must play it; its figures, in ms.
+async function playByKeys(t, {page}) {
+  const figures = {firstFrame: await shownFirstFrame(t, page)};
+  await titleSays(t, page);
+
+  await page.keyboard.press('a');  // any key leaves the title
+  await freshGame(t, page, 'keys', 'a key on the title');
+  figures.soundRuns = await soundRuns(t, page, 'the first key');
+
+  const press = (key) => () => page.keyboard.press(key);
+  await startAndLift(t, page, 'keys', {start: press('w'), flap: press('ArrowUp'), again: press(' ')}, ['W', 'Up']);
+
+  await gameOver(t, page, 'keys');
+  await page.keyboard.press(' ');  // Space: over WebDriver BiDi, the key ' '
+  await freshGame(t, page, 'keys', 'Space after GAME OVER');
+  return figures;
+}
+
+// Plays `rounds` in the `engine` launched, each in a page of its own, then closes it; the
+// browser's version and every round's figures go to figures.txt in the group's folder.
+async function playIn(t, engine, rounds) {
+  try {
+    const figures = {};
+    for (const round of rounds) {
+      const game = await engine.open(t.url);
+      t.games.push(game);
+      Object.assign(figures, await round(t, game));
+      await game.collect();
+      await game.context.close();
+    }
+    const lines = Object.entries(figures).map(([what, ms]) => `${what}: ${ms} ms`);
+    fs.writeFileSync(t.file('figures.txt'), [engine.version, ...lines].join('\n') + '\n');
+  } finally {
+    await engine.close();
+  }
+}
+
+const groups = {};
+
+// ---------------------------------------------------------------------------------------
+// Firefox: a round by keys, then one by touch in a tab of its own.
+
+groups.firefox = async (t) => {
+  await playIn(t, await launchFirefox(t.file('pulseaudio.log'), SCREEN), [playByKeys, playByTouch]);
+};
+
+// A round by touch on a desktop's screen: the keyboard's words until the first finger, the
+// touch words after it, a tap on a half flaps its bird, the button sets up a fresh game.
+async function playByTouch(t, {page}) {
+  const figures = {firstFrameTouch: await shownFirstFrame(t, page)};
+  await titleSays(t, page);
+  const {box} = await sceneOf(page);
+  const tap = (x, y) => page.touchscreen.tap(box[0] + x * (box[2] - box[0]), box[1] + y * (box[3] - box[1]));
+  await tap(0.75, 0.5);  // any touch leaves the title
+  await freshGame(t, page, 'touch', 'the first tap');
+  figures.soundRunsTouch = await soundRuns(t, page, 'the first tap');
+  const button = await page.evaluate(() => {
+    const b = document.getElementById('new-game'), r = b.getBoundingClientRect();
+    return {shown: !b.hidden && r.width > 0, centre: [(r.left + r.right) / 2, (r.top + r.bottom) / 2]};
+  });
+  t.check(button.shown, 'the first tap did not show the New game button');
+
+  const right = () => tap(0.75, 0.6), newGame = () => page.touchscreen.tap(...button.centre);
+  await startAndLift(t, page, 'touch', {start: right, flap: right, again: newGame}, ['a tap', 'a tap on the right half']);
+
+  await gameOver(t, page, 'touch');
+  await newGame();
+  await freshGame(t, page, 'touch', 'New game after GAME OVER');
+  return figures;
+}
+
+// ---------------------------------------------------------------------------------------
+// WebKit: a round by keys (its WebDriver makes touch into mouse events: touch stays with
+// Chromium and Firefox).
+
+groups.webkit = async (t) => {
+  await playIn(t, await launchWebKit(t.file(''), SCREEN), [playByKeys]);
+};
+
+module.exports = groups;
