@@ -535,7 +535,7 @@ TEST(RenderScaled, RedrawingTheScaledDamageGivesTheFullPicture) {
       ASSERT_FALSE(regions.empty());
       double reach = 0, drawn = 0;
       for (const Box& r : regions)
-        reach += (r.width() * scale + 5) * (r.height() * scale + 5);  // a bilinear sample's reach
+        reach += (r.width() * scale + 3) * (r.height() * scale + 3);  // a bilinear sample's reach
       for (const Box& b : draw_scaled(scene.view(), window.view(), regions)) {
         EXPECT_EQ(b, (Box{std::floor(b.x1), std::floor(b.y1), std::ceil(b.x2), std::ceil(b.y2)}));
         drawn += b.width() * b.height();
@@ -555,6 +555,18 @@ TEST(RenderScaled, RedrawingTheScaledDamageGivesTheFullPicture) {
         for (int x = int(r.x1); x < int(r.x2); ++x)
           scene.view().at(x, y) = (x + y) % 2 ? 0xFF000000u : 0xFFFFFFFFu;
       }
+      draw_scaled(scene.view(), window.view(), {r});
+      draw_scaled(scene.view(), full.view());
+      ASSERT_EQ(differing_pixels(window, full), 0);
+    }
+
+    // A single scene pixel changed at every phase of the scale along either axis: the window
+    // pixels redrawn reach exactly as far as the samples that read it, no less.
+    for (int i = 0; i < 24; ++i) {
+      const Box r =
+          i < 12 ? Box{290.0 + i, 100, 291.0 + i, 101} : Box{200, 158.0 + i, 201, 159.0 + i};
+      SCOPED_TRACE(testing::Message() << r.x1 << "," << r.y1);
+      scene.view().at(int(r.x1), int(r.y1)) ^= 0x00FFFFFFu;
       draw_scaled(scene.view(), window.view(), {r});
       draw_scaled(scene.view(), full.view());
       ASSERT_EQ(differing_pixels(window, full), 0);
