@@ -52,10 +52,16 @@ void fill_whole(const Paint& p, std::span<const Box> boxes, Color c) {
       continue;
     }
     // The boxes of a tick are mostly a few pixels wide and hundreds of rows tall: filled
-    // column by column, a store a pixel, rather than with a short fill for every row.
+    // column by column, a store a pixel, rather than with a short fill for every row, and
+    // eight rows to a step, so that the loop's own count and test come once in eight stores.
+    const std::ptrdiff_t stride = block.stride;
     for (int x = 0; x < block.width; ++x) {
       std::uint32_t* at = block.first + x;
-      for (int y = 0; y < block.height; ++y, at += block.stride) *at = pixel;
+      int y = 0;
+      for (; y + 8 <= block.height; y += 8, at += 8 * stride) {
+        for (int i = 0; i < 8; ++i) at[i * stride] = pixel;
+      }
+      for (; y < block.height; ++y, at += stride) *at = pixel;
     }
   }
 }
