@@ -298,6 +298,43 @@ TEST(RenderShapes, WholePixelBoxesMatchCairosFillExactly) {
   }
 }
 
+// A bird's pre-drawn image is composited straight with pixman: the very pixels Cairo's fill
+// of the same parts with the image as its source gives, over sky and over a pipe, for parts
+// cut by regions and parts off the target's edges.
+TEST(RenderShapes, ImagesCompositedStraightMatchCairosFillExactly) {
+  const int w = 60, h = 50;
+  OvalImages ovals;
+  const Box ovals_at[] = {
+      {10.5, 10.25, 50.5, 40.25}, {-7.375, 3.625, 22.125, 31.5}, {41.875, 30.75, 70.25, 58.0}};
+  const Box regions[] = {{0, 0, w, h}, {12, 8, 15, 45}, {30, 0, 60, 20}, {-5, -5, 3, 70}};
+  for (const Box& oval : ovals_at) {
+    const OvalImages::Placed image = ovals.find(oval, palette::yellow);
+    ASSERT_NE(image.image, nullptr);
+    for (const Box& r : regions) {
+      SCOPED_TRACE(testing::Message()
+                   << oval.x1 << "," << oval.y1 << " in " << r.x1 << "," << r.y1);
+      Raster mine(w, h), cairos(w, h);
+      for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+          mine.view().at(x, y) = cairos.view().at(x, y) =
+              0xFF000000u | (x < 25 ? palette::skyblue : palette::green).rgb();
+        }
+      }
+      const Box part = r.intersected(image.at);
+      with_context(cairos, [&](cairo_t* cr) {
+        cairo_rectangle(cr, part.x1, part.y1, part.width(), part.height());
+        cairo_set_source(cr, image.pattern);
+        cairo_fill(cr);
+      });
+      with_context(mine, [&](cairo_t* cr) {
+        if (!part.empty())
+          composite_whole(Paint{cr, Target(cr)}, part, image.image, image.at.x1, image.at.y1);
+      });
+      ASSERT_EQ(differing_pixels(mine, cairos), 0);
+    }
+  }
+}
+
 // On a screen lower than the opening a pipe's rectangle is clamped to no height at the
 // screen's edge; neither it nor any other shape without area may leave a line behind.
 TEST(RenderShapes, ShapesWithNoAreaDrawNothing) {

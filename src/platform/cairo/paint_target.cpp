@@ -2,6 +2,7 @@
 #include "platform/cairo/paint_target.h"
 
 #include <cairo.h>
+#include <pixman.h>
 
 #include <algorithm>
 
@@ -109,6 +110,27 @@ void blend_whole(const Paint& p, const Box& b, Color c, double coverage) {
     }
     for (; y < block.height; ++y, at += stride) blend(at);
   }
+}
+
+void composite_whole(const Paint& p, const Box& b, cairo_surface_t* image, double image_x,
+                     double image_y) {
+  const Box on = b.intersected(p.pixels.bounds());
+  const Target::Block block = p.pixels.block(on);
+  if (!block.first) return;
+  unsigned char* data = cairo_image_surface_get_data(image);
+  if (!data) return;
+  pixman_image_t* source = pixman_image_create_bits(
+      PIXMAN_a8r8g8b8, cairo_image_surface_get_width(image), cairo_image_surface_get_height(image),
+      reinterpret_cast<std::uint32_t*>(data), cairo_image_surface_get_stride(image));
+  pixman_image_t* dest =
+      pixman_image_create_bits(PIXMAN_a8r8g8b8, block.width, block.height, block.first,
+                               int(block.stride * std::ptrdiff_t(sizeof(std::uint32_t))));
+  if (source && dest) {
+    pixman_image_composite32(PIXMAN_OP_OVER, source, nullptr, dest, int(on.x1 - image_x),
+                             int(on.y1 - image_y), 0, 0, 0, 0, block.width, block.height);
+  }
+  if (dest) pixman_image_unref(dest);
+  if (source) pixman_image_unref(source);
 }
 
 }  // namespace quillop
