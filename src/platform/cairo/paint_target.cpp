@@ -1,4 +1,5 @@
-// The pixels behind a Cairo context, and opaque fills written straight into them.
+// The pixels behind a Cairo context, and what is written straight into them: opaque fills,
+// translucent columns, and pre-drawn images composited with pixman.
 #include "platform/cairo/paint_target.h"
 
 #include <cairo.h>

@@ -1,5 +1,6 @@
 // Where a pass of painting goes: Cairo's context for what only Cairo can draw, and the same
-// pixels addressed directly for what is written straight in memory.
+// pixels addressed directly for what is written straight in memory, by hand or by pixman
+// (Cairo's own compositor, called without Cairo's setup around it).
 //
 // - Image surfaces only (the renderer paints into nothing else, always ARGB32); for any other
 //   target the pixels are absent and a pass paints nothing.
