@@ -215,6 +215,27 @@ TEST(RenderShapes, RectanglesLookAsIfDrawnPlainlyWhereverDamaged) {
   EXPECT_LE(largest_difference(scene.raster, drawn_plainly(scene.canvas)), 2);  // and the oval's
 }
 
+int differing_pixels(Raster& a, Raster& b) {
+  int n = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) n += a.view().at(x, y) != b.view().at(x, y);
+  }
+  return n;
+}
+
+// Draws with a Cairo context of its own on the raster's pixels.
+template <typename Draw>
+void with_context(Raster& r, Draw draw) {
+  const PixelView v = r.view();
+  cairo_surface_t* s = cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(v.pixels), CAIRO_FORMAT_ARGB32, v.width, v.height, v.stride);
+  cairo_t* cr = cairo_create(s);
+  draw(cr);
+  cairo_surface_flush(s);
+  cairo_destroy(cr);
+  cairo_surface_destroy(s);
+}
+
 // A pipe's sub-pixel edge on whole rows is composited in memory, not by a fill of Cairo's:
 // it must give the very pixels the fill gives, for every coverage, colour and pixel beneath
 // (a column of many pixels beneath, as under a pipe's edge, and of a few).
@@ -232,17 +253,6 @@ TEST(RenderShapes, TranslucentColumnsMatchCairosFillExactly) {
       Raster mine(1, rows), cairos(1, rows);
       for (int y = 0; y < rows; ++y)
         mine.view().at(0, y) = cairos.view().at(0, y) = beneath[y / 8 % std::size(beneath)];
-      const auto with_context = [](Raster& r, auto draw) {
-        const PixelView v = r.view();
-        cairo_surface_t* s =
-            cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(v.pixels),
-                                                CAIRO_FORMAT_ARGB32, v.width, v.height, v.stride);
-        cairo_t* cr = cairo_create(s);
-        draw(cr);
-        cairo_surface_flush(s);
-        cairo_destroy(cr);
-        cairo_surface_destroy(s);
-      };
       with_context(cairos, [&](cairo_t* cr) {
         cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, coverage);
         cairo_rectangle(cr, 0, 0, 1, rows);
@@ -252,6 +262,75 @@ TEST(RenderShapes, TranslucentColumnsMatchCairosFillExactly) {
         blend_whole(Paint{cr, Target(cr)}, {0, 0, 1, double(rows)}, c, coverage);
       });
       for (int y = 0; y < rows; ++y) ASSERT_EQ(mine.view().at(0, y), cairos.view().at(0, y)) << y;
+    }
+  }
+}
+
+// Opaque boxes on whole pixels are written in memory, a narrow one column by column several
+// rows to a step: every pixel of the box and none beside it, whatever its width and height
+// (each side of the step's length and of the width where rows are filled instead), and parts
+// off the target left out, as Cairo's own fill of the box leaves them.
+TEST(RenderShapes, WholePixelBoxesMatchCairosFillExactly) {
+  const int size = 40;
+  const std::uint32_t sky = 0xFF000000u | palette::skyblue.rgb();
+  for (const int w : {1, 2, 3, 7, 15, 16, 17}) {
+    for (const int h : {1, 7, 8, 9, 16, 17, 25}) {
+      for (const Box at : {Box{3, 5, 3.0 + w, 5.0 + h}, Box{-2, -3, w - 2.0, h - 3.0},
+                           Box{size - 3.0, size - 4.0, size - 3.0 + w, size - 4.0 + h}}) {
+        SCOPED_TRACE(testing::Message() << at.x1 << "," << at.y1 << " " << w << "x" << h);
+        Raster mine(size, size), cairos(size, size);
+        for (int y = 0; y < size; ++y) {
+          for (int x = 0; x < size; ++x) mine.view().at(x, y) = cairos.view().at(x, y) = sky;
+        }
+        const Color c = palette::green;
+        with_context(cairos, [&](cairo_t* cr) {
+          cairo_set_source_rgb(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0);
+          cairo_rectangle(cr, at.x1, at.y1, at.width(), at.height());
+          cairo_fill(cr);
+        });
+        with_context(mine, [&](cairo_t* cr) {
+          const Box boxes[] = {at};
+          fill_whole(Paint{cr, Target(cr)}, boxes, c);
+        });
+        ASSERT_EQ(differing_pixels(mine, cairos), 0);
+      }
+    }
+  }
+}
+
+// A bird's pre-drawn image is composited straight with pixman: the very pixels Cairo's fill
+// of the same parts with the image as its source gives, over sky and over a pipe, for parts
+// cut by regions and parts off the target's edges.
+TEST(RenderShapes, ImagesCompositedStraightMatchCairosFillExactly) {
+  const int w = 60, h = 50;
+  OvalImages ovals;
+  const Box ovals_at[] = {
+      {10.5, 10.25, 50.5, 40.25}, {-7.375, 3.625, 22.125, 31.5}, {41.875, 30.75, 70.25, 58.0}};
+  const Box regions[] = {{0, 0, w, h}, {12, 8, 15, 45}, {30, 0, 60, 20}, {-5, -5, 3, 70}};
+  for (const Box& oval : ovals_at) {
+    const OvalImages::Placed image = ovals.find(oval, palette::yellow);
+    ASSERT_NE(image.image, nullptr);
+    for (const Box& r : regions) {
+      SCOPED_TRACE(testing::Message()
+                   << oval.x1 << "," << oval.y1 << " in " << r.x1 << "," << r.y1);
+      Raster mine(w, h), cairos(w, h);
+      for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+          mine.view().at(x, y) = cairos.view().at(x, y) =
+              0xFF000000u | (x < 25 ? palette::skyblue : palette::green).rgb();
+        }
+      }
+      const Box part = r.intersected(image.at);
+      with_context(cairos, [&](cairo_t* cr) {
+        cairo_rectangle(cr, part.x1, part.y1, part.width(), part.height());
+        cairo_set_source(cr, image.pattern);
+        cairo_fill(cr);
+      });
+      with_context(mine, [&](cairo_t* cr) {
+        if (!part.empty())
+          composite_whole(Paint{cr, Target(cr)}, part, image.image, image.at.x1, image.at.y1);
+      });
+      ASSERT_EQ(differing_pixels(mine, cairos), 0);
     }
   }
 }
@@ -496,14 +575,6 @@ TEST(RenderScaled, FitsTheWindowWithAspectKeptAndBlackBars) {
   }
 }
 
-int differing_pixels(Raster& a, Raster& b) {
-  int n = 0;
-  for (int y = 0; y < a.height(); ++y) {
-    for (int x = 0; x < a.width(); ++x) n += a.view().at(x, y) != b.view().at(x, y);
-  }
-  return n;
-}
-
 // A window showing the scene scaled is kept up to date through the scaled damage alone: after
 // every tick of play its pixels are those of a full scaled drawing, bars included, and only
 // the window pixels within reach of the scene's damage were drawn again.
@@ -535,7 +606,7 @@ TEST(RenderScaled, RedrawingTheScaledDamageGivesTheFullPicture) {
       ASSERT_FALSE(regions.empty());
       double reach = 0, drawn = 0;
       for (const Box& r : regions)
-        reach += (r.width() * scale + 5) * (r.height() * scale + 5);  // a bilinear sample's reach
+        reach += (r.width() * scale + 3) * (r.height() * scale + 3);  // a bilinear sample's reach
       for (const Box& b : draw_scaled(scene.view(), window.view(), regions)) {
         EXPECT_EQ(b, (Box{std::floor(b.x1), std::floor(b.y1), std::ceil(b.x2), std::ceil(b.y2)}));
         drawn += b.width() * b.height();
@@ -555,6 +626,18 @@ TEST(RenderScaled, RedrawingTheScaledDamageGivesTheFullPicture) {
         for (int x = int(r.x1); x < int(r.x2); ++x)
           scene.view().at(x, y) = (x + y) % 2 ? 0xFF000000u : 0xFFFFFFFFu;
       }
+      draw_scaled(scene.view(), window.view(), {r});
+      draw_scaled(scene.view(), full.view());
+      ASSERT_EQ(differing_pixels(window, full), 0);
+    }
+
+    // A single scene pixel changed at every phase of the scale along either axis: the window
+    // pixels redrawn reach exactly as far as the samples that read it, no less.
+    for (int i = 0; i < 24; ++i) {
+      const Box r =
+          i < 12 ? Box{290.0 + i, 100, 291.0 + i, 101} : Box{200, 158.0 + i, 201, 159.0 + i};
+      SCOPED_TRACE(testing::Message() << r.x1 << "," << r.y1);
+      scene.view().at(int(r.x1), int(r.y1)) ^= 0x00FFFFFFu;
       draw_scaled(scene.view(), window.view(), {r});
       draw_scaled(scene.view(), full.view());
       ASSERT_EQ(differing_pixels(window, full), 0);

@@ -90,7 +90,8 @@ OvalImages::Placed OvalImages::find(const Box& box, Color fill) {
   cairo_pattern_set_matrix(hit->pattern, &m);
   return {hit->pattern,
           {left, top, left + cairo_image_surface_get_width(hit->image),
-           top + cairo_image_surface_get_height(hit->image)}};
+           top + cairo_image_surface_get_height(hit->image)},
+          hit->image};
 }
 
 }  // namespace quillop

@@ -27,10 +27,12 @@ class OvalImages {
   static constexpr double kLargest = 256;
 
   // Where a pre-drawn oval goes on the surface: whole pixels, `pattern` already placed there
-  // (unfiltered, as a source for Cairo's fill of the parts to paint).
+  // (unfiltered, as a source for Cairo's fill of the parts to paint) and `image` its pixels
+  // (for compositing them straight).
   struct Placed {
     cairo_pattern_t* pattern = nullptr;
     Box at;
+    cairo_surface_t* image = nullptr;  // the pattern's pixels, its corner at `at`
   };
 
   OvalImages() = default;

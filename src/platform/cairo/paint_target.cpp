@@ -1,7 +1,9 @@
-// The pixels behind a Cairo context, and opaque fills written straight into them.
+// The pixels behind a Cairo context, and what is written straight into them: opaque fills,
+// translucent columns, and pre-drawn images composited with pixman.
 #include "platform/cairo/paint_target.h"
 
 #include <cairo.h>
+#include <pixman.h>
 
 #include <algorithm>
 
@@ -52,10 +54,16 @@ void fill_whole(const Paint& p, std::span<const Box> boxes, Color c) {
       continue;
     }
     // The boxes of a tick are mostly a few pixels wide and hundreds of rows tall: filled
-    // column by column, a store a pixel, rather than with a short fill for every row.
+    // column by column, a store a pixel, rather than with a short fill for every row, and
+    // eight rows to a step, so that the loop's own count and test come once in eight stores.
+    const std::ptrdiff_t stride = block.stride;
     for (int x = 0; x < block.width; ++x) {
       std::uint32_t* at = block.first + x;
-      for (int y = 0; y < block.height; ++y, at += block.stride) *at = pixel;
+      int y = 0;
+      for (; y + 8 <= block.height; y += 8, at += 8 * stride) {
+        for (int i = 0; i < 8; ++i) at[i * stride] = pixel;
+      }
+      for (; y < block.height; ++y, at += stride) *at = pixel;
     }
   }
 }
@@ -103,6 +111,27 @@ void blend_whole(const Paint& p, const Box& b, Color c, double coverage) {
     }
     for (; y < block.height; ++y, at += stride) blend(at);
   }
+}
+
+void composite_whole(const Paint& p, const Box& b, cairo_surface_t* image, double image_x,
+                     double image_y) {
+  const Box on = b.intersected(p.pixels.bounds());
+  const Target::Block block = p.pixels.block(on);
+  if (!block.first) return;
+  unsigned char* data = cairo_image_surface_get_data(image);
+  if (!data) return;
+  pixman_image_t* source = pixman_image_create_bits(
+      PIXMAN_a8r8g8b8, cairo_image_surface_get_width(image), cairo_image_surface_get_height(image),
+      reinterpret_cast<std::uint32_t*>(data), cairo_image_surface_get_stride(image));
+  pixman_image_t* dest =
+      pixman_image_create_bits(PIXMAN_a8r8g8b8, block.width, block.height, block.first,
+                               int(block.stride * std::ptrdiff_t(sizeof(std::uint32_t))));
+  if (source && dest) {
+    pixman_image_composite32(PIXMAN_OP_OVER, source, nullptr, dest, int(on.x1 - image_x),
+                             int(on.y1 - image_y), 0, 0, 0, 0, block.width, block.height);
+  }
+  if (dest) pixman_image_unref(dest);
+  if (source) pixman_image_unref(source);
 }
 
 }  // namespace quillop

@@ -1,5 +1,6 @@
 // Where a pass of painting goes: Cairo's context for what only Cairo can draw, and the same
-// pixels addressed directly for what is written straight in memory.
+// pixels addressed directly for what is written straight in memory, by hand or by pixman
+// (Cairo's own compositor, called without Cairo's setup around it).
 //
 // - Image surfaces only (the renderer paints into nothing else, always ARGB32); for any other
 //   target the pixels are absent and a pass paints nothing.
@@ -17,6 +18,7 @@
 #include "platform/api/canvas.h"
 
 typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
 
 namespace quillop {
 
@@ -26,6 +28,9 @@ class Target {
   explicit Target(cairo_t* cr);
 
   explicit operator bool() const { return data_ != nullptr; }
+
+  // The target's extent, in the coordinates boxes are given in.
+  Box bounds() const { return {-dx_, -dy_, w_ - dx_, h_ - dy_}; }
 
   // The whole pixels of a box on the target: the first, how many a row and how many rows,
   // and how far apart rows lie (in pixels). Parts off the target are left out.
@@ -64,5 +69,13 @@ void fill_whole(const Paint& p, std::span<const Box> boxes, Color c);
 // their top 8 bits, pixman's rounding of OVER), without the per-call setup of a fill and
 // pixman's row-by-row compositing, which cost more than a 1-px column of a pipe's edge.
 void blend_whole(const Paint& p, const Box& b, Color c, double coverage);
+
+// Composites the part `b` (whole pixels, on the target) of an ARGB32 image surface whose
+// corner lies at `image_at` (whole pixels) over the target, straight in its memory with
+// pixman's OVER: the very operation Cairo's fill of `b` with the image as an unfiltered
+// source at a whole-pixel offset comes to, without the fill's path, pattern and compositor
+// setup, which cost more than a bird's thousand pixels themselves.
+void composite_whole(const Paint& p, const Box& b, cairo_surface_t* image, double image_x,
+                     double image_y);
 
 }  // namespace quillop

@@ -39,19 +39,13 @@ void draw_clipped(cairo_t* cr, const std::vector<Box>& regions, Draw draw) {
   cairo_restore(cr);
 }
 
-// The parts of a pre-drawn image within the regions (whole pixels), composited in one fill.
-void draw_from_image(cairo_t* cr, const std::vector<Box>& regions,
+// The parts of a pre-drawn image within the regions (whole pixels), composited straight.
+void draw_from_image(const Paint& p, const std::vector<Box>& regions,
                      const OvalImages::Placed& image) {
-  bool any = false;
   for (const Box& r : regions) {
     const Box part = r.intersected(image.at);
-    if (part.empty()) continue;
-    cairo_rectangle(cr, part.x1, part.y1, part.width(), part.height());
-    any = true;
+    if (!part.empty()) composite_whole(p, part, image.image, image.at.x1, image.at.y1);
   }
-  if (!any) return;
-  cairo_set_source(cr, image.pattern);
-  cairo_fill(cr);
 }
 
 cairo_surface_t* surface_for(PixelView v) {
@@ -140,7 +134,7 @@ struct Renderer::Impl {
           draw_clipped(p.cr, regions, [&] { draw_plainly(p.cr, s); });
           break;
         }
-        draw_from_image(p.cr, regions, image);
+        draw_from_image(p, regions, image);
         break;
       }
       case ShapeKind::text: draw_clipped(p.cr, regions, [&] { texts->draw(p.cr, s); }); break;

@@ -79,12 +79,16 @@ void fill_black(pixman_image_t* window, const pixman_box32_t* boxes, int n) {
   pixman_image_fill_boxes(PIXMAN_OP_SRC, window, &black, n, boxes);
 }
 
-// The window pixels along one axis whose bilinear sample reads scene pixels [a, b): a pixel
-// centred at c reads the two scene pixels either side of (c - origin) * scale, so one more
-// scene pixel's reach on each side, and a window pixel's margin for rounding.
+// The window pixels along one axis whose bilinear sample reads scene pixels [a, b). Window
+// pixel i samples the scene at s = (i + 0.5 - origin) * scale and reads the two scene pixels
+// either side of s - 0.5, so it reads [a, b) just where a - 0.5 <= s < b + 0.5. The bounds
+// are widened by a tenth of a scene pixel for the transform's 16.16 rounding (a hundredth of
+// a scene pixel across the widest window), and no further: every window pixel more is
+// scaled and copied again every tick, down the whole height of a pipe's edge.
 std::pair<int, int> reach(double a, double b, int origin, double scale, int size) {
-  const int from = int(std::floor((a - 0.5) / scale + origin - 0.5)) - 1;
-  const int to = int(std::ceil((b + 0.5) / scale + origin - 0.5)) + 1;
+  constexpr double kRounding = 0.1;
+  const int from = int(std::ceil((a - 0.5 - kRounding) / scale + origin - 0.5));
+  const int to = int(std::ceil((b + 0.5 + kRounding) / scale + origin - 0.5));
   return {std::clamp(from, origin, origin + size), std::clamp(to, origin, origin + size)};
 }
 
