@@ -19,6 +19,7 @@ mergeInto(LibraryManager.library, {
   $QuillopFingers: {
     button: null,
     focusClick: false,  // a click has begun on a page without the keyboard
+    byFinger: false,    // the button's press began under a finger or a pen
     birdLeft: 200,      // scene px: the first bird's left edge, where play begins
     least: 44,          // CSS px: the least a thumb can press
     widest: 128,        // CSS px: the widest the button grows
@@ -67,6 +68,7 @@ mergeInto(LibraryManager.library, {
     var canvas = document.getElementById('scene');
     F.button = document.getElementById('new-game');
     document.addEventListener('pointerdown', function (e) {
+      if (e.target === F.button) F.byFinger = F.isFinger(e);
       if (!F.isFinger(e)) {
         if (!document.hasFocus()) F.focusClick = true;
         return;
@@ -97,7 +99,9 @@ mergeInto(LibraryManager.library, {
     if (F.button) {
       F.button.addEventListener('click', function () {
         canvas.focus({preventScroll: true});  // the keys stay the game's
-        _quillop_web_new_game();
+        var byFinger = F.byFinger;
+        F.byFinger = false;
+        _quillop_web_new_game(byFinger ? 1 : 0);
       });
       QuillopScreen.onLayout(F.place);
     }

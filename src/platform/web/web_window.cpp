@@ -146,7 +146,8 @@ void WebWindow::action() {
   settle();
 }
 
-void WebWindow::new_game() {
+void WebWindow::new_game(bool by_finger) {
+  if (by_finger) touched();
   in_action_ = true;
   allow(true);
   press("space");
@@ -252,8 +253,8 @@ void quillop_web_action(void) {
   if (quillop::the_window) quillop::the_window->action();
 }
 
-void quillop_web_new_game(void) {
-  if (quillop::the_window) quillop::the_window->new_game();
+void quillop_web_new_game(int by_finger) {
+  if (quillop::the_window) quillop::the_window->new_game(by_finger != 0);
 }
 
 void quillop_web_timer(void) {
