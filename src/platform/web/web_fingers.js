@@ -34,7 +34,7 @@ mergeInto(LibraryManager.library, {
     place: function (scene) {
       var F = QuillopFingers, b = F.button;
       if (!b || b.hidden) return;
-      var pageWidth = document.documentElement.clientWidth || window.innerWidth;
+      var pageWidth = QuillopScreen.pageSize()[0];
       var inBar = scene.top >= F.least + 2 * F.margin;
       var room = inBar ? pageWidth - 2 * F.margin : F.birdLeft * scene.scale - 2 * F.margin;
       b.style.left = scene.left + F.margin + 'px';
@@ -55,16 +55,13 @@ mergeInto(LibraryManager.library, {
       }
       b.style.width = widest + 'px';
       b.style.whiteSpace = 'normal';
-      var size = parseFloat(getComputedStyle(b).fontSize);
-      while (size > 6 && (b.scrollWidth > b.clientWidth || b.scrollHeight > b.clientHeight)) {
-        b.style.fontSize = --size + 'px';
-      }
+      QuillopScreen.shrinkToFit(b, 6);
     },
   },
 
   quillop_fingers_listen__deps: ['$QuillopFingers'],
   quillop_fingers_listen: function () {
-    var F = QuillopFingers, root = document.documentElement;
+    var F = QuillopFingers;
     var canvas = document.getElementById('scene');
     F.button = document.getElementById('new-game');
     document.addEventListener('pointerdown', function (e) {
@@ -74,7 +71,7 @@ mergeInto(LibraryManager.library, {
         return;
       }
       if (e.target === F.button) return;
-      _quillop_web_finger_down(e.pointerId, e.clientX / (root.clientWidth || window.innerWidth));
+      _quillop_web_finger_down(e.pointerId, e.clientX / QuillopScreen.pageSize()[0]);
     });
     document.addEventListener('pointerup', function (e) {
       if (F.isFinger(e)) _quillop_web_finger_up(e.pointerId, 1);
