@@ -29,7 +29,8 @@ constexpr auto kPadPoll = std::chrono::milliseconds(16);
 WebWindow* WebWindow::open() {
   if (the_window) return the_window;
   int screen_width = 0, screen_height = 0;
-  if (!quillop_page_open(&screen_width, &screen_height) || !WebRenderer::can_draw()) {
+  // The canvas's context first: a page that cannot draw follows no resize nor focus.
+  if (!WebRenderer::can_draw() || !quillop_page_open(&screen_width, &screen_height)) {
     quillop_page_say("This browser cannot draw the game (no 2D canvas).");
     return nullptr;
   }
