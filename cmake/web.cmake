@@ -1,6 +1,6 @@
 # The game as one page for a browser, built with Emscripten (Debian's emscripten package,
 # through the `web` preset). Included by the top-level CMakeLists.txt in place of everything
-# desktop: beneath the game and the rooms free of any platform (cmake/rooms.cmake, the same
+# desktop: beneath the game and the libraries free of any platform (cmake/libraries.cmake, the same
 # as the desktop's), the web backend (src/platform/web), the page (web/), and the unit tests
 # that run outside a page, under Node.
 #
@@ -17,7 +17,7 @@ set(QUILLOP_WEB_DIST_DIR "${PROJECT_SOURCE_DIR}/dist" CACHE PATH
 # The web backend: the page's window, Canvas 2D, Web Audio and random numbers, and what of
 # it runs outside a page too (key names, the world's size, the tones' strands, the
 # controllers' presses).
-quillop_room(quillop_web FOLDERS platform/web SOURCES
+quillop_library(quillop_web FOLDERS platform/web SOURCES
   src/platform/web/web_window.cpp
   src/platform/web/web_renderer.cpp
   src/platform/web/web_sound.cpp
@@ -110,7 +110,7 @@ add_custom_command(
 add_custom_target(quillop_web_dist ALL DEPENDS ${QUILLOP_WEB_DIST_DIR}/${quillop_web_name}.zip)
 
 # The unit tests that need no page, as WebAssembly under Node: every test of tests/ whose
-# headers all come from rooms this build has (the game, the interfaces, what every backend
+# headers all come from libraries this build has (the game, the interfaces, what every backend
 # shares, the command line) and that starts no thread, which a page has none of; and the web
 # backend's own (tests/web). The others test the desktop's backends, or start threads
 # (tone_mixer).
@@ -126,7 +126,7 @@ file(GLOB quillop_unit_tests CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*_tes
 file(GLOB quillop_web_own_tests CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/web/*_test.cpp)
 set(quillop_web_test_sources)
 foreach(test IN LISTS quillop_unit_tests)
-  quillop_rooms_included(${test} rooms outside)
+  quillop_libraries_included(${test} libraries outside)
   file(STRINGS ${test} threads REGEX "^#include <thread>")
   if(NOT outside AND NOT threads)
     list(APPEND quillop_web_test_sources ${test})

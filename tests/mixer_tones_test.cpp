@@ -32,7 +32,7 @@ std::vector<std::int16_t> one_jingle() {
   std::int64_t start = 0;
   for (const auto& [hertz, ms] : kJingle) {
     mixer.add_at(hertz, ms, start);
-    start += ToneMixer::frames_for(ms);
+    start += tone_frames(ms);
   }
   std::vector<std::int16_t> out(static_cast<std::size_t>(start));
   mixer.mix(out.data(), int(start));
@@ -48,7 +48,7 @@ class Device {
   void block() {
     std::vector<std::int16_t> out(kBlock);
     mixer_.mix(out.data(), kBlock, now_);
-    now_ += std::chrono::microseconds(kBlock * 1'000'000LL / ToneMixer::kRate);
+    now_ += std::chrono::microseconds(kBlock * 1'000'000LL / kToneRate);
     heard.insert(heard.end(), out.begin(), out.end());
   }
   // Mixes until `settled(blocked)` says every thread has had its say, then one block.

@@ -128,7 +128,7 @@ TEST_F(SdlTonesOnDisk, JinglesSoundWholeAndTwoOfOnePassAsOne) {
     heard.emplace_back(first_sound, after_sound);
   }
   const std::vector<std::int16_t>& one = heard.front();
-  EXPECT_EQ(one.size(), std::size_t(ToneMixer::frames_for(460)));
+  EXPECT_EQ(one.size(), std::size_t(tone_frames(460)));
   EXPECT_EQ(std::count(one.begin(), one.end(), 0), 0) << "no gap";
   for (std::size_t i = 1; i + 1 < heard.size(); ++i) EXPECT_EQ(heard[i], one) << "jingle " << i;
   std::vector<std::int16_t> twice(one.size());

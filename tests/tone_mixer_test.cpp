@@ -53,41 +53,41 @@ TEST_F(TonesStarted, SilenceWhenNothingPlays) {
 
 TEST_F(TonesStarted, ToneHasItsFrequency) {
   mixer.add(800, 500);
-  const auto out = mixed(mixer, ToneMixer::frames_for(500));
+  const auto out = mixed(mixer, tone_frames(500));
   int sign_changes = 0;
   for (std::size_t i = 1; i < out.size(); ++i) sign_changes += (out[i - 1] < 0) != (out[i] < 0);
   // Two sign changes a period, over half a second.
   EXPECT_NEAR(sign_changes / 2.0 / 0.5, 800, 2);
-  EXPECT_EQ(peak(out), ToneMixer::kAmplitude);
+  EXPECT_EQ(peak(out), kToneAmplitude);
 }
 
 TEST_F(TonesStarted, FadesInAndOutFromNearSilence) {
   mixer.add(800, 100);
-  const auto out = mixed(mixer, ToneMixer::frames_for(100));
-  const int quiet = ToneMixer::kAmplitude / 100;
+  const auto out = mixed(mixer, tone_frames(100));
+  const int quiet = kToneAmplitude / 100;
   EXPECT_LE(std::abs(out.front()), quiet);
   EXPECT_LE(std::abs(out.back()), quiet);
-  for (int i = 1; i < ToneMixer::kFadeFrames; ++i) {
+  for (int i = 1; i < kToneFadeFrames; ++i) {
     ASSERT_LE(std::abs(out[i - 1]), std::abs(out[i])) << "frame " << i;
     ASSERT_LE(std::abs(out[out.size() - i]), std::abs(out[out.size() - i - 1])) << "frame -" << i;
   }
-  EXPECT_EQ(std::abs(out[ToneMixer::kFadeFrames]), ToneMixer::kAmplitude);
+  EXPECT_EQ(std::abs(out[kToneFadeFrames]), kToneAmplitude);
 }
 
 TEST_F(TonesStarted, VoicesAtOnceAddUpWithoutOverflow) {
   mixer.add(800, 100);
-  const int one = peak(mixed(mixer, ToneMixer::frames_for(100)));
+  const int one = peak(mixed(mixer, tone_frames(100)));
   mixer.add(800, 100);
   mixer.add(600, 100);
-  const int two = peak(mixed(mixer, ToneMixer::frames_for(100)));
+  const int two = peak(mixed(mixer, tone_frames(100)));
   EXPECT_GT(two, one);
-  EXPECT_EQ(two, 2 * ToneMixer::kAmplitude);
+  EXPECT_EQ(two, 2 * kToneAmplitude);
 
   // Six voices in step would reach 1.5 times full scale: they clamp rather than wrap round.
   for (int i = 0; i < 6; ++i) mixer.add(800, 100);
-  const auto loud = mixed(mixer, ToneMixer::frames_for(100));
-  const int f = ToneMixer::kFadeFrames;
-  for (int i = f; i < ToneMixer::frames_for(100) - f; ++i) {
+  const auto loud = mixed(mixer, tone_frames(100));
+  const int f = kToneFadeFrames;
+  for (int i = f; i < tone_frames(100) - f; ++i) {
     ASSERT_GE(std::abs(loud[i]), 32767) << "frame " << i;
     ASSERT_EQ(loud[i] > 0, (i % 60) < 30) << "frame " << i;  // 800 Hz: 30 frames up, 30 down
   }
@@ -111,7 +111,7 @@ const std::vector<std::pair<int, int>> kJingle{
 void add_jingle(ToneMixer& mixer, std::int64_t start) {
   for (const auto& [hertz, ms] : kJingle) {
     mixer.add_at(hertz, ms, start);
-    start += ToneMixer::frames_for(ms);
+    start += tone_frames(ms);
   }
 }
 
@@ -120,7 +120,7 @@ std::vector<std::int16_t> one_jingle() {
   ToneMixer mixer;
   mixer.start();
   add_jingle(mixer, 0);
-  return mixed(mixer, ToneMixer::frames_for(460));
+  return mixed(mixer, tone_frames(460));
 }
 
 // The five tones of a jingle sound as one unbroken stretch of 460 ms, each at its frequency
@@ -130,21 +130,21 @@ TEST_F(TonesStarted, TonesPlacedEndToEndJoinWithoutAGap) {
     SCOPED_TRACE(block);
     mixed(mixer, 100);  // the device has been playing for a while
     add_jingle(mixer, mixer.mixed());
-    const auto out = mixed_in_blocks(mixer, ToneMixer::frames_for(600), block);
+    const auto out = mixed_in_blocks(mixer, tone_frames(600), block);
     const auto first_silent = std::find(out.begin(), out.end(), 0) - out.begin();
-    EXPECT_EQ(first_silent, ToneMixer::frames_for(460));
+    EXPECT_EQ(first_silent, tone_frames(460));
     EXPECT_EQ(peak({out.begin() + first_silent, out.end()}), 0);
 
     std::int64_t from = 0;
     for (const auto& [hertz, ms] : kJingle) {
       SCOPED_TRACE(hertz);
-      const std::int64_t to = from + ToneMixer::frames_for(ms);
+      const std::int64_t to = from + tone_frames(ms);
       // Every half period of the square wave is a run of one sign; a seam in the middle of a
       // tone or at the wrong frame would break the count.
       int sign_changes = 0;
       for (std::int64_t i = from + 1; i < to; ++i) sign_changes += (out[i - 1] < 0) != (out[i] < 0);
       EXPECT_NEAR(sign_changes, 2.0 * hertz * ms / 1000, 1);
-      EXPECT_EQ(std::abs(out[std::size_t((from + to) / 2)]), ToneMixer::kAmplitude);
+      EXPECT_EQ(std::abs(out[std::size_t((from + to) / 2)]), kToneAmplitude);
       from = to;
     }
   }
@@ -159,7 +159,7 @@ TEST_F(TonesStarted, TwoJinglesAreMixedTogether) {
     const std::int64_t start = mixer.mixed();
     add_jingle(mixer, start);
     add_jingle(mixer, start + later_by);
-    const auto both = mixed_in_blocks(mixer, ToneMixer::frames_for(600), 512);
+    const auto both = mixed_in_blocks(mixer, tone_frames(600), 512);
     for (std::size_t i = 0; i < one.size(); ++i) {
       const int second = i >= std::size_t(later_by) ? one[i - later_by] : 0;
       ASSERT_EQ(both[i], one[i] + second) << "frame " << i;
@@ -173,7 +173,7 @@ TEST_F(TonesStarted, ToneAddedLateSoundsOnInStep) {
   const auto one = one_jingle();
   mixed(mixer, 1000);
   add_jingle(mixer, 1000 - 2000);  // 2000 frames late
-  const auto rest = mixed(mixer, ToneMixer::frames_for(460) - 2000);
+  const auto rest = mixed(mixer, tone_frames(460) - 2000);
   EXPECT_TRUE(std::equal(rest.begin(), rest.end(), one.begin() + 2000));
 }
 
@@ -185,7 +185,7 @@ TEST(ToneMixer, TonesOfOnePassStartOnOneFrame) {
   constexpr int kBlock = 1024;
   constexpr std::int64_t kLatency = 2 * kBlock;
   using std::chrono::microseconds;
-  const auto block_time = microseconds(kBlock * 1'000'000 / ToneMixer::kRate);
+  const auto block_time = microseconds(kBlock * 1'000'000 / kToneRate);
   ToneMixer mixer(kLatency);
   mixer.start();
   std::vector<std::int16_t> out(kBlock);
@@ -194,7 +194,7 @@ TEST(ToneMixer, TonesOfOnePassStartOnOneFrame) {
   for (int i = 0; i < 10; ++i, now += block_time) mixer.mix(out.data(), kBlock, now);
   const std::int64_t heard_now = 10 * kBlock;
   const auto at = [&](double ms) { return now + microseconds(std::int64_t(ms * 1000)); };
-  const auto frames = [](double ms) { return std::int64_t(ms * ToneMixer::kRate / 1000); };
+  const auto frames = [](double ms) { return std::int64_t(ms * kToneRate / 1000); };
 
   const PassStamp tick{1001, at(20.5)}, next_tick{1002, at(21.5)};
   const std::int64_t first = mixer.first_frame(tick);

@@ -10,7 +10,7 @@ namespace {
 
 constexpr const char* kFamily = kGameTypeface.family;
 
-Font arial(int points, bool bold = false) {
+Font game_font(int points, bool bold = false) {
   return Font{kFamily, points, bold};
 }
 
@@ -39,17 +39,17 @@ std::string pick(const Window& window, const Words& words) {
 
 void Hovra2Player::show_intro_screen() {
   const double x = WIDTH / 2, mid = HEIGHT / 2;
-  canvas.create_text(x, mid - 150, "QUILLOP", arial(70, true), palette::white);
-  canvas.create_text(x, mid - 20, pick(root, kCredit), arial(40), palette::white);
-  canvas.create_text(x, mid + 80, pick(root, kControls), arial(35), palette::white);
-  canvas.create_text(x, mid + 200, pick(root, kContinue), arial(45), palette::yellow);
+  canvas.create_text(x, mid - 150, "QUILLOP", game_font(70, true), palette::white);
+  canvas.create_text(x, mid - 20, pick(root, kCredit), game_font(40), palette::white);
+  canvas.create_text(x, mid + 80, pick(root, kControls), game_font(35), palette::white);
+  canvas.create_text(x, mid + 200, pick(root, kContinue), game_font(45), palette::yellow);
 }
 
 // The score line lies beneath everything a game adds later; the prompt above the birds.
 void Hovra2Player::create_game_texts() {
   const double x = WIDTH / 2;
-  score_text = canvas.create_text(x, 60, score_line(), arial(40), palette::white);
-  start_text = canvas.create_text(x, HEIGHT / 2, pick(root, kStart), arial(50), palette::white);
+  score_text = canvas.create_text(x, 60, score_line(), game_font(40), palette::white);
+  start_text = canvas.create_text(x, HEIGHT / 2, pick(root, kStart), game_font(50), palette::white);
 }
 
 // Same words, no damage: the surface ignores a replacement that changes nothing.
@@ -69,7 +69,7 @@ std::string Hovra2Player::result_line() const {
 
 void Hovra2Player::show_game_over() {
   canvas.create_text(WIDTH / 2, HEIGHT / 2,
-                     "GAME OVER\n" + result_line() + "\n" + pick(root, kRestart), arial(60),
+                     "GAME OVER\n" + result_line() + "\n" + pick(root, kRestart), game_font(60),
                      palette::white);
 }
 

@@ -5,6 +5,7 @@
 // groups that read the region too.
 'use strict';
 const {firstFrame, sleep} = require('./support/browser.js');
+const {until} = require('./support/wait.js');
 
 // The accessibility tree's nodes by id.
 async function axTree(cdp) {
@@ -38,11 +39,9 @@ async function regionOf(cdp) {
 // The region's lines in the accessibility tree once they are `want` (a frame or two after a
 // key), or as they are after `ms` (long: a busy machine may hold the page's frames back).
 async function regionLines(cdp, want = null, ms = 10000) {
-  for (const end = Date.now() + ms; ;) {
-    const {lines: now} = await regionOf(cdp);
-    if (!want || JSON.stringify(now) === JSON.stringify(lines(want.join('\n'))) || Date.now() > end) return now;
-    await sleep(50);
-  }
+  const wanted = want && JSON.stringify(lines(want.join('\n')));
+  const read = await until(() => regionOf(cdp), (r) => !want || JSON.stringify(r.lines) === wanted, ms);
+  return read.lines;
 }
 
 const groups = {};

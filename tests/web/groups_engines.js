@@ -8,10 +8,10 @@
 'use strict';
 const fs = require('fs');
 
-const {sleep} = require('./support/browser.js');
 const {launchFirefox} = require('./support/firefox.js');
 const {launchWebKit} = require('./support/webkit.js');
 const {sceneOf, birdTops} = require('./support/scene.js');
+const {until} = require('./support/wait.js');
 
 // The scene's words as drawn, by the input the players use.
 const WORDS = {
@@ -37,17 +37,6 @@ const sceneWords = (page) => page.evaluate(() => {
   return region ? region.textContent : null;
 });
 const says = (words, lines) => words !== null && lines.every((l) => words.includes(l));
-
-// Polls `read` every 50 ms until `done` holds for what it read, or `ms` have passed;
-// resolves to the last read (a busy machine only makes it wait longer).
-async function until(read, done, ms) {
-  let value;
-  for (const end = Date.now() + ms; ;) {
-    value = await read();
-    if (done(value) || Date.now() >= end) return value;
-    await sleep(50);
-  }
-}
 
 // The birds' tops (null for one not flying) and where they wait, read in one go with the
 // scene's scale, which full-screen changes.

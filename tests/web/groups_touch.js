@@ -242,7 +242,7 @@ groups.touch = async (t) => {
 // ---------------------------------------------------------------------------------------
 // Words for touch: a touch screen at a desktop's size, its texts held against the desktop's
 // pictures of the same scenes with the window saying touch; a keyboard's key brings the
-// keys' words back at the next text drawn.
+// keys' words back at the next text drawn, and a finger on the New game button touch's.
 
 groups.words = async (t) => {
   const {page, context} = await openPage(t, t.url, {phone: [W, H], ratio: 1});
@@ -256,6 +256,17 @@ groups.words = async (t) => {
   await page.keyboard.press('Space');  // a fresh game, its texts drawn for keys
   await sleep(300);
   t.compare('waiting-keys', await screenshot(page), t.desktop('waiting-keys', '=touch,Up,=keys,space', 0));
+  // Hidden from the pictures, the button is shown only for the finger on it.
+  const button = await page.evaluate(() => {
+    const b = document.getElementById('new-game'), r = b.getBoundingClientRect();
+    b.style.visibility = 'visible';
+    return [(r.left + r.right) / 2, (r.top + r.bottom) / 2];
+  });
+  await tap(await context.newCDPSession(page), button);
+  await page.evaluate(() => { document.getElementById('new-game').style.visibility = ''; });
+  await sleep(300);
+  t.compare('new-game-touch', await screenshot(page),
+            t.desktop('new-game-touch', '=touch,Up,=keys,space,=touch,space', 0));
 };
 
 // ---------------------------------------------------------------------------------------

@@ -21,7 +21,7 @@ bool MixerTones::play_tone(int hertz, int milliseconds) {
     start = mixer_.first_frame(PassStamp::none(ToneMixer::Clock::now()));
   const ToneMixer::Voice voice = mixer_.add_at(hertz, milliseconds, start);
   if (voice == ToneMixer::kNoVoice) return false;
-  place = {&mixer_, start + ToneMixer::frames_for(milliseconds)};
+  place = {&mixer_, start + tone_frames(milliseconds)};
   return mixer_.wait(voice);
 }
 

@@ -6,10 +6,6 @@
 
 namespace quillop {
 
-std::int64_t ToneMixer::frames_for(int milliseconds) {
-  return milliseconds <= 0 ? 0 : std::int64_t{milliseconds} * kRate / 1000;
-}
-
 void ToneMixer::start() {
   std::lock_guard lock(mutex_);
   started_ = true;
@@ -48,7 +44,7 @@ ToneMixer::Voice ToneMixer::add_at(int hertz, int milliseconds, std::int64_t sta
   const Voice voice = next_voice_++;
   // Even a tone too short to last one frame is kept until mixing passes it, so that its
   // waiter is let go by the same rule as any other's.
-  playing_.push_back({voice, std::max(hertz, 0), start, frames_for(milliseconds)});
+  playing_.push_back({voice, {std::max(hertz, 0), start, tone_frames(milliseconds)}});
   idle_told_ = false;
   if (paused_) idle_changed_.notify_all();
   return voice;
@@ -59,9 +55,10 @@ ToneMixer::Voice ToneMixer::add(int hertz, int milliseconds) {
 }
 
 void ToneMixer::follow_clock(Clock::time_point now, int frames) {
-  const auto strayed = now - anchor_time_ -
-                       std::chrono::nanoseconds((mixed_ - anchor_frame_) * 1'000'000'000 / kRate);
-  const auto block = std::chrono::nanoseconds(std::int64_t{frames} * 1'000'000'000 / kRate);
+  const auto strayed =
+      now - anchor_time_ -
+      std::chrono::nanoseconds((mixed_ - anchor_frame_) * 1'000'000'000 / kToneRate);
+  const auto block = std::chrono::nanoseconds(std::int64_t{frames} * 1'000'000'000 / kToneRate);
   if (anchored_ && strayed <= block && strayed >= -block) return;
   anchored_ = true;
   anchor_time_ = now;
@@ -71,7 +68,7 @@ void ToneMixer::follow_clock(Clock::time_point now, int frames) {
 std::int64_t ToneMixer::frame_at(Clock::time_point t) const {
   if (!anchored_) return mixed_;
   const auto since = std::chrono::duration_cast<std::chrono::nanoseconds>(t - anchor_time_);
-  return anchor_frame_ + since.count() * kRate / 1'000'000'000;
+  return anchor_frame_ + since.count() * kToneRate / 1'000'000'000;
 }
 
 std::int64_t ToneMixer::mixed() const {
@@ -98,7 +95,7 @@ void ToneMixer::mix(std::int16_t* out, int frames, Clock::time_point now) {
     hold_for_passes(lock, frames);
     follow_clock(now, frames);
     sums_.assign(std::size_t(std::max(frames, 0)), 0);
-    for (const Playing& p : playing_) add_tone({p.hertz, p.start, p.length}, mixed_, sums_);
+    for (const Playing& p : playing_) add_tone(p.tone, mixed_, sums_);
     clamp_to_samples(sums_, out);
     mixed_ += std::max(frames, 0);
     const auto ended = std::remove_if(playing_.begin(), playing_.end(),

@@ -38,15 +38,12 @@ class ToneMixer {
   using Clock = std::chrono::steady_clock;
   static constexpr Voice kNoVoice = 0;
 
-  static constexpr int kRate = kToneRate;
-  static constexpr int kAmplitude = kToneAmplitude;  // a quarter of full scale
-  static constexpr int kFadeFrames = kToneFadeFrames;
   // How long the device may wait, at most, for a thread of a pass to place its first tone
   // before the pass's frame is mixed (see first_frame).
   static constexpr std::chrono::milliseconds kSettleWait{200};
   // How long before its end is mixed a waiter on a tone is let go: time enough for any thread,
   // on any machine that can play the game, to come back and place the tone that follows.
-  static constexpr std::int64_t kLeadFrames = kRate / 5;  // 200 ms
+  static constexpr std::int64_t kLeadFrames = kToneRate / 5;  // 200 ms
 
   // A new mixer is shut down: it takes tones only once started. `start_latency` frames lie
   // between the moment a pass began and the first frame of the tones it starts: at least one
@@ -56,9 +53,6 @@ class ToneMixer {
   explicit ToneMixer(std::int64_t start_latency = 0) : start_latency_(start_latency) {}
   ToneMixer(const ToneMixer&) = delete;
   ToneMixer& operator=(const ToneMixer&) = delete;
-
-  // The frames a tone of `milliseconds` lasts.
-  static std::int64_t frames_for(int milliseconds);
 
   // Starts taking tones.
   void start();
@@ -109,17 +103,15 @@ class ToneMixer {
   void wait_for_sound();
   // Silence mixed before the device may be stopped: enough for what the device still holds
   // to be heard, and to keep a device from stopping between the tones of one game.
-  static constexpr std::int64_t kIdleFrames = kRate / 2;  // 500 ms
+  static constexpr std::int64_t kIdleFrames = kToneRate / 2;  // 500 ms
 
  private:
   struct Playing {
     Voice voice;
-    int hertz;
-    std::int64_t start;     // the frame it starts at
-    std::int64_t length;    // in frames
+    SheetTone tone;
     bool released = false;  // its waiters have been woken: it ends within the lead
     int waiters = 0;        // threads in wait for it
-    std::int64_t end() const { return start + length; }
+    std::int64_t end() const { return tone.end(); }
   };
 
   const Playing* find(Voice voice) const;

@@ -15,6 +15,11 @@ inline constexpr int kToneRate = 48000;
 inline constexpr int kToneAmplitude = 8192;
 inline constexpr int kToneFadeFrames = kToneRate * 3 / 1000;
 
+// The frames a tone of `milliseconds` lasts: none for 0 or less.
+constexpr std::int64_t tone_frames(int milliseconds) {
+  return milliseconds <= 0 ? 0 : std::int64_t{milliseconds} * kToneRate / 1000;
+}
+
 // A tone on a stream's frames: `length` frames from frame `start`; a rest where `hertz` is 0
 // or less.
 struct SheetTone {

@@ -61,7 +61,7 @@ bool SdlTones::open() {
     return false;
   }
   SDL_AudioSpec want{};
-  want.freq = ToneMixer::kRate;
+  want.freq = kToneRate;
   want.format = AUDIO_S16SYS;
   want.channels = 1;
   // About 21 ms a buffer. The device's thread wakes once a buffer even in silence, and each
@@ -108,7 +108,7 @@ std::string SdlTones::problem() const {
 
 std::string SdlTones::describe() const {
   const char* driver = SDL_GetCurrentAudioDriver();
-  return std::string(driver ? driver : "none") + ", " + std::to_string(ToneMixer::kRate) +
+  return std::string(driver ? driver : "none") + ", " + std::to_string(kToneRate) +
          " Hz in blocks of " + std::to_string(kBlockFrames) + " frames";
 }
 

@@ -19,6 +19,7 @@ mergeInto(LibraryManager.library, {
   $QuillopFingers: {
     button: null,
     focusClick: false,  // a click has begun on a page without the keyboard
+    byFinger: false,    // the button's press began under a finger or a pen
     birdLeft: 200,      // scene px: the first bird's left edge, where play begins
     least: 44,          // CSS px: the least a thumb can press
     widest: 128,        // CSS px: the widest the button grows
@@ -33,7 +34,7 @@ mergeInto(LibraryManager.library, {
     place: function (scene) {
       var F = QuillopFingers, b = F.button;
       if (!b || b.hidden) return;
-      var pageWidth = document.documentElement.clientWidth || window.innerWidth;
+      var pageWidth = QuillopScreen.pageSize()[0];
       var inBar = scene.top >= F.least + 2 * F.margin;
       var room = inBar ? pageWidth - 2 * F.margin : F.birdLeft * scene.scale - 2 * F.margin;
       b.style.left = scene.left + F.margin + 'px';
@@ -54,25 +55,23 @@ mergeInto(LibraryManager.library, {
       }
       b.style.width = widest + 'px';
       b.style.whiteSpace = 'normal';
-      var size = parseFloat(getComputedStyle(b).fontSize);
-      while (size > 6 && (b.scrollWidth > b.clientWidth || b.scrollHeight > b.clientHeight)) {
-        b.style.fontSize = --size + 'px';
-      }
+      QuillopScreen.shrinkToFit(b, 6);
     },
   },
 
   quillop_fingers_listen__deps: ['$QuillopFingers'],
   quillop_fingers_listen: function () {
-    var F = QuillopFingers, root = document.documentElement;
+    var F = QuillopFingers;
     var canvas = document.getElementById('scene');
     F.button = document.getElementById('new-game');
     document.addEventListener('pointerdown', function (e) {
+      if (e.target === F.button) F.byFinger = F.isFinger(e);
       if (!F.isFinger(e)) {
         if (!document.hasFocus()) F.focusClick = true;
         return;
       }
       if (e.target === F.button) return;
-      _quillop_web_finger_down(e.pointerId, e.clientX / (root.clientWidth || window.innerWidth));
+      _quillop_web_finger_down(e.pointerId, e.clientX / QuillopScreen.pageSize()[0]);
     });
     document.addEventListener('pointerup', function (e) {
       if (F.isFinger(e)) _quillop_web_finger_up(e.pointerId, 1);
@@ -97,7 +96,9 @@ mergeInto(LibraryManager.library, {
     if (F.button) {
       F.button.addEventListener('click', function () {
         canvas.focus({preventScroll: true});  // the keys stay the game's
-        _quillop_web_new_game();
+        var byFinger = F.byFinger;
+        F.byFinger = false;
+        _quillop_web_new_game(byFinger ? 1 : 0);
       });
       QuillopScreen.onLayout(F.place);
     }

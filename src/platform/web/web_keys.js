@@ -1,5 +1,5 @@
-// The page's keyboard, for web_window.cpp and web_keys.cpp (declared in web_page.h), linked
-// with emcc --js-library.
+// The page's keyboard, for web_window.cpp (declared in web_page.h), linked with emcc
+// --js-library.
 //
 // Binds: keydown on the window (captured), KeyboardEvent's key, code, location, repeat and
 // isComposing.

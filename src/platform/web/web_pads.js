@@ -1,5 +1,5 @@
-// The page's game controllers, for web_window.cpp and web_pads.cpp (declared in
-// web_page.h), linked with emcc --js-library.
+// The page's game controllers, for web_window.cpp (declared in web_page.h), linked with
+// emcc --js-library.
 //
 // Binds: the Gamepad API: navigator.getGamepads, gamepadconnected and gamepaddisconnected.
 // Supported: controllers the browser lays out in its standard mapping, where button n means

@@ -127,7 +127,7 @@ void quillop_web_finger_down(int finger, double x);
 void quillop_web_finger_up(int finger, int lifted);
 void quillop_web_fingers_lost(void);
 void quillop_web_action(void);
-void quillop_web_new_game(void);
+void quillop_web_new_game(int by_finger);
 void quillop_web_timer(void);
 void quillop_web_layout(double sx, double sy, int fullscreen);
 void quillop_web_shown(void);

@@ -36,6 +36,16 @@ mergeInto(LibraryManager.library, {
       return document.fullscreenElement || document.webkitFullscreenElement || null;
     },
 
+    // Makes `element`'s font a CSS px smaller at a time, down to `least` px, until what it
+    // holds fits inside it.
+    shrinkToFit: function (element, least) {
+      var size = parseFloat(getComputedStyle(element).fontSize);
+      while (size > least && (element.scrollWidth > element.clientWidth ||
+                              element.scrollHeight > element.clientHeight)) {
+        element.style.fontSize = --size + 'px';
+      }
+    },
+
     pageSize: function () {
       return [document.documentElement.clientWidth || window.innerWidth,
               document.documentElement.clientHeight || window.innerHeight];
@@ -86,8 +96,7 @@ mergeInto(LibraryManager.library, {
       turn.hidden = !(S.touched && upright);
       if (turn.hidden) return;
       turn.style.fontSize = '';
-      var size = parseFloat(getComputedStyle(turn).fontSize);
-      while (size > 8 && turn.scrollWidth > turn.clientWidth) turn.style.fontSize = --size + 'px';
+      S.shrinkToFit(turn, 8);
       var bottom = S.scene.top + S.scene.height;
       turn.style.top = bottom + Math.max(0, (bar - turn.offsetHeight) / 2) + 'px';
     },

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <utility>
 
-#include "platform/audio/tone_mixer.h"
+#include "platform/audio/tone_sheet.h"
 #include "platform/web/web_page.h"
 
 namespace quillop {
@@ -29,10 +29,9 @@ void WebSound::start() {
 bool WebSound::play_tone(int hertz, int milliseconds) {
   const double now = quillop_audio_now();
   if (now < 0) return false;  // no sound, or none yet
-  const std::int64_t frames = ToneMixer::frames_for(milliseconds);
+  const std::int64_t frames = tone_frames(milliseconds);
   if (frames == 0) return true;  // nothing to hear, nothing to wait for
-  const auto earliest =
-      static_cast<std::int64_t>(std::ceil((now + kLeadSeconds) * ToneMixer::kRate));
+  const auto earliest = static_cast<std::int64_t>(std::ceil((now + kLeadSeconds) * kToneRate));
   const std::int64_t start = strands_.place(PassStamp::current(), earliest, frames);
   if (sheet_.empty()) quillop_audio_at_task_end();
   sheet_.push_back({hertz, start, frames});
@@ -55,8 +54,7 @@ void WebSound::flush() {
   std::vector<float> out(samples.size());
   std::transform(samples.begin(), samples.end(), out.begin(),
                  [](std::int16_t s) { return float(s) / 32768.0f; });
-  quillop_audio_play(out.data(), int(out.size()), ToneMixer::kRate,
-                     double(first) / ToneMixer::kRate);
+  quillop_audio_play(out.data(), int(out.size()), kToneRate, double(first) / kToneRate);
 }
 
 }  // namespace quillop

@@ -29,7 +29,8 @@ constexpr auto kPadPoll = std::chrono::milliseconds(16);
 WebWindow* WebWindow::open() {
   if (the_window) return the_window;
   int screen_width = 0, screen_height = 0;
-  if (!quillop_page_open(&screen_width, &screen_height) || !WebRenderer::can_draw()) {
+  // The canvas's context first: a page that cannot draw follows no resize nor focus.
+  if (!WebRenderer::can_draw() || !quillop_page_open(&screen_width, &screen_height)) {
     quillop_page_say("This browser cannot draw the game (no 2D canvas).");
     return nullptr;
   }
@@ -146,7 +147,8 @@ void WebWindow::action() {
   settle();
 }
 
-void WebWindow::new_game() {
+void WebWindow::new_game(bool by_finger) {
+  if (by_finger) touched();
   in_action_ = true;
   allow(true);
   press("space");
@@ -252,8 +254,8 @@ void quillop_web_action(void) {
   if (quillop::the_window) quillop::the_window->action();
 }
 
-void quillop_web_new_game(void) {
-  if (quillop::the_window) quillop::the_window->new_game();
+void quillop_web_new_game(int by_finger) {
+  if (quillop::the_window) quillop::the_window->new_game(by_finger != 0);
 }
 
 void quillop_web_timer(void) {

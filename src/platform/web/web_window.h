@@ -94,9 +94,10 @@ class WebWindow final : public Window {
   void finger_up(int finger, bool lifted);
   void fingers_lost();
   // A player's action that is no key of the game's: the click that gave the page the
-  // keyboard (sound only), or the "New game" button (Space, as a key press is).
+  // keyboard (sound only), or the "New game" button (Space, as a key press is; pressed by a
+  // finger, it is touch as any other finger is).
   void action();
-  void new_game();
+  void new_game(bool by_finger);
   void timer();
   void layout(double sx, double sy, bool fullscreen);
   void shown();

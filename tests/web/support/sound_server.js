@@ -11,7 +11,7 @@ const net = require('net');
 const os = require('os');
 const path = require('path');
 
-const {sleep} = require('./browser.js');
+const {until, stopThenKill} = require('./wait.js');
 
 // Starts it, its log in the file `logFile`; resolves, once it takes connections, to
 // {env, stop()}: `env`, the variables that lead a client to it; stop() ends it and removes
@@ -35,14 +35,10 @@ async function startSoundServer(logFile, timeout = 20000) {
   process.once('exit', orphaned);
   const stop = async () => {
     process.removeListener('exit', orphaned);
-    if (exited === null) server.kill('SIGTERM');
-    if (await Promise.race([ended.then(() => true), sleep(10000)]) !== true) server.kill('SIGKILL');
-    await ended;
+    await stopThenKill(ended, () => exited === null && server.kill('SIGTERM'), () => server.kill('SIGKILL'));
     fs.rmSync(dir, {recursive: true, force: true});
   };
-  for (const end = Date.now() + timeout; exited === null && Date.now() < end; await sleep(50)) {
-    if (await connects(socket)) return {env, stop};
-  }
+  if (await until(() => connects(socket), (up) => up || exited !== null, timeout)) return {env, stop};
   await stop();
   throw new Error(`PulseAudio did not start (${exited === null ? 'no socket' : `ended: ${exited}`}); ` +
                   `its log: ${logFile}`);

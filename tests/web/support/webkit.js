@@ -16,6 +16,7 @@ const readline = require('readline');
 const {Builder, Key} = require('selenium-webdriver');
 
 const {sleep} = require('./browser.js');
+const {stopThenKill} = require('./wait.js');
 
 const DRIVER = process.env.QUILLOP_WEBKIT_DRIVER || '/usr/bin/WebKitWebDriver';
 const XVFB = path.join(__dirname, '..', '..', '..', 'scripts', 'lib', 'xvfb.sh');
@@ -67,9 +68,7 @@ async function startXvfb(screen, log) {
   ]);
   if (!line) throw new Error(`Xvfb did not start: ${log}`);
   const stop = async () => {
-    keeper.stdin.end();
-    if (await Promise.race([exited.then(() => true), sleep(10000)]) !== true) keeper.kill();
-    await exited;
+    await stopThenKill(exited, () => keeper.stdin.end(), () => keeper.kill());
   };
   return {display: line.split(' ')[0], stop};
 }
@@ -92,9 +91,7 @@ async function startDriver(env, logFile, timeout = 30000) {
       process.once('exit', orphaned);
       return {url, stop: async () => {
         process.removeListener('exit', orphaned);
-        driver.kill('SIGTERM');
-        if (await Promise.race([ended, sleep(10000)]) !== true) driver.kill('SIGKILL');
-        await ended;
+        await stopThenKill(ended, () => driver.kill('SIGTERM'), () => driver.kill('SIGKILL'));
       }};
     }
     if (!exited) driver.kill('SIGKILL');
