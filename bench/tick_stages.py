@@ -95,9 +95,11 @@ def main():
     glyphs = game.call(r"^quillop::TextLayouts::draw\(",
                        r"^(pango_cairo_show_layout|cairo_set_source_rgb|cairo_move_to)$")
     layout = measure + text_draw - glyphs
-    repaint = (game.incl(r"^quillop::Renderer::(paint_region|repaint|repaint_all)\(") - (text_draw - glyphs))
+    # The renderer's whole work; the texts' layout in it counts as layout, not as repaint.
+    painting = game.incl(r"^quillop::Renderer::(paint_region|repaint|repaint_all)\(")
+    repaint = painting - (text_draw - glyphs)
     scaling = game.incl(r"^quillop::draw_scaled\(")
-    handover = present - repaint - scaling - (text_draw - glyphs)
+    handover = present - painting - scaling
     wait = loop - present - timer
     hooks = timer - tick
     copying = xserver.incl(r"^fbPutImage$")

@@ -14,4 +14,14 @@ PixelRect pixel_rect(const Box& box, PixelSize size) {
   return {x1, y1, x2 - x1, y2 - y1};
 }
 
+std::vector<PixelRect> pixel_rects(const std::vector<Box>& boxes, PixelSize size) {
+  std::vector<PixelRect> rects;
+  rects.reserve(boxes.size());
+  for (const Box& box : boxes) {
+    const PixelRect r = pixel_rect(box, size);
+    if (!r.empty()) rects.push_back(r);
+  }
+  return rects;
+}
+
 }  // namespace quillop

@@ -2,6 +2,8 @@
 // window's size, and the rectangles of it a frame changed. Free of any windowing library.
 #pragma once
 
+#include <vector>
+
 #include "platform/api/geometry.h"
 
 namespace quillop {
@@ -21,5 +23,8 @@ struct PixelRect {
 
 // The whole pixels `box` touches, within a `size` window (empty if none of them is in it).
 PixelRect pixel_rect(const Box& box, PixelSize size);
+// The whole pixels each of `boxes` touches within a `size` window, leaving out boxes wholly
+// outside it: the rectangles a presenter sends.
+std::vector<PixelRect> pixel_rects(const std::vector<Box>& boxes, PixelSize size);
 
 }  // namespace quillop

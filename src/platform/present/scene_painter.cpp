@@ -28,12 +28,7 @@ std::vector<PixelRect> ScenePainter::paint(PixelView window, RasterRenderer& ren
   const std::vector<Box> changed =
       direct ? paint_direct(window, renderer) : paint_scaled(window, renderer, canvas);
   painted_ = {window.pixels, window.width, window.height};
-  std::vector<PixelRect> rects;
-  for (const Box& box : changed) {
-    const PixelRect r = pixel_rect(box, {window.width, window.height});
-    if (!r.empty()) rects.push_back(r);
-  }
-  return rects;
+  return pixel_rects(changed, {window.width, window.height});
 }
 
 std::vector<Box> ScenePainter::paint_direct(PixelView window, RasterRenderer& renderer) {

@@ -51,11 +51,7 @@ bool X11ShmPresenter::present_packed(RasterRenderer& renderer, const Canvas& can
   const std::vector<Box> regions = renderer.take_regions(stale);
   // Whatever the window's own image held falls out of date.
   painter_.forget();
-  std::vector<PixelRect> rects;
-  for (const Box& box : regions) {
-    const PixelRect r = pixel_rect(box, size);
-    if (!r.empty()) rects.push_back(r);
-  }
+  const std::vector<PixelRect> rects = pixel_rects(regions, size);
   std::vector<std::uint32_t*> pixels(rects.size());
   // What does not fit (or cannot be painted) is repainted whole by the next path.
   if (!shm_->pack(size, rects, pixels.data())) return false;
