@@ -51,6 +51,15 @@ function birdTops(p) {
   });
 }
 
+// Whether the ticks between two readings of the scene came at the game's pace, 16 ms to 22 ms
+// each. A reading is taken up to a frame (60 Hz) after the tick it shows, so the span between
+// two is known only to within that frame: over a short span it moves the pace by more than the
+// pace's own margin, so the frame is allowed for, either way.
+const FRAME_MS = 1000 / 60;
+function atPace(ticks, span) {
+  return ticks > 0 && span >= ticks * 16 - FRAME_MS && span <= ticks * 22 + FRAME_MS;
+}
+
 // The Running tick a picture shows, from its pipe (the model's nearest tick).
 function tickOf(p, states) {
   const left = pipeLeft(p);
@@ -215,7 +224,7 @@ groups.motion = async (t) => {
   const a = tickOf(first, pipes), b = tickOf(last, pipes);
   if (t.check(a && b && a.off < 0.5 && b.off < 0.5, 'pace: the pipe is at no tick\'s place')) {
     const period = (last.now - first.now) / (b.state.tick - a.state.tick);
-    t.check(period >= 15.9 && period <= 22,
+    t.check(atPace(b.state.tick - a.state.tick, last.now - first.now),
             `pace: a tick every ${period.toFixed(2)} ms (ticks ${a.state.tick} to ${b.state.tick})`);
     fs.writeFileSync(t.file('pace.txt'), `${period.toFixed(3)} ms a tick\n`);
   }
@@ -314,7 +323,8 @@ groups.keys = async (t) => {
   const b = await canvasLines(page);
   const ta = tickOf(a, states), tb = tickOf(b, states);
   const period = ta && tb ? (b.now - a.now) / (tb.state.tick - ta.state.tick) : NaN;
-  t.check(period >= 15.9 && period <= 22, `after Space: a tick every ${period.toFixed(2)} ms`);
+  t.check(ta && tb && atPace(tb.state.tick - ta.state.tick, b.now - a.now),
+          `after Space: a tick every ${period.toFixed(2)} ms`);
 
   // Escape leaves full-screen and the game goes on; F11 brings it back and takes it away.
   await page.keyboard.press('Space');
@@ -441,7 +451,8 @@ groups.window = async (t) => {
     t.check(t1.state.tick - t0.state.tick <= awake + 2,
             `hidden: ${t1.state.tick - t0.state.tick} ticks ran in ${(after.now - before.now).toFixed(0)} ms of which 1500 busy`);
     const pace = (later.now - after.now) / (t2.state.tick - t1.state.tick);
-    t.check(pace >= 15.9 && pace <= 22, `shown: a tick every ${pace.toFixed(2)} ms after`);
+    t.check(atPace(t2.state.tick - t1.state.tick, later.now - after.now),
+            `shown: a tick every ${pace.toFixed(2)} ms after`);
   }
   t.check(!!birdTops(await canvasLines(page))[0], 'shown: bird 1 not on screen');
 };
