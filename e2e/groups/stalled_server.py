@@ -10,7 +10,7 @@ import time
 
 from checks import Failure, check
 from harness import Game
-from pictures import check_game_over
+from pictures import bird_boxes, check_game_over
 from play import Run, to_waiting, wait_game_over
 
 NOT_UNDER_WINE = ("the Windows program's waits are on Wine's own connection to the X server, and "
@@ -92,5 +92,7 @@ def run(tools):
     x.resume()
     shot, lines = wait_game_over(game)
     check_game_over(game, shot, lines, "once the server runs again, the GAME OVER panel")
+    check(bird_boxes(shot, x.height) == (None, None),
+          "once the server runs again, no bird is left where it was when the server stopped")
     check(game.alive(), "the game plays on once the server runs again")
     game.stop()
