@@ -150,8 +150,9 @@ TEST(FailedRepaint, NextFramePaintsTheSceneWhole) {
     SurfacePainter surfaces;
     Raster raster(c.width, c.height);
     std::unique_ptr<SDL_Surface, SurfaceDeleter> surface(
-        c.surface_format ? SDL_CreateRGBSurfaceWithFormat(0, c.width, c.height, 32, c.surface_format)
-                         : nullptr);
+        c.surface_format
+            ? SDL_CreateRGBSurfaceWithFormat(0, c.width, c.height, 32, c.surface_format)
+            : nullptr);
     ASSERT_TRUE(!c.surface_format || surface) << SDL_GetError();
     const auto frame = [&] {
       return surface ? surfaces.paint(surface.get(), renderer, canvas, false)

@@ -72,9 +72,9 @@ def ends_on(tools, x, sig, name):
     took = time.monotonic() - sent
     x.resume()
     print("  %s with the server stopped: the game ended in %.3f s" % (sig.name, took), flush=True)
-    check(went_on, "with the server stopped, the game's loop goes on")
     check(status == 0, "%s with the server stopped ends the game with status 0 (it took %.3f s)"
           % (sig.name, took))
+    check(went_on, "with the server stopped, the game's loop goes on")
     game.stop()
 
 

@@ -82,9 +82,9 @@ struct X11SharedMemory::Impl {
 
   XImage* image = nullptr;
   XShmSegmentInfo segment{};
-  PixelSize size;             // of the image, while there is one
-  std::vector<char*> packed;  // where pack() put each rectangle of the frame,
-  int packed_slot = 0;        // in which slot (-1: all the memory)
+  PixelSize size;               // of the image, while there is one
+  std::vector<char*> packed;    // where pack() put each rectangle of the frame,
+  int packed_slot = 0;          // in which slot (-1: all the memory)
   bool attach_checked = false;  // the server has taken memory from this process
 
   ~Impl() {
@@ -129,7 +129,9 @@ struct X11SharedMemory::Impl {
   }
 
   // The deadline of a wait that starts now.
-  Clock::time_point wait_deadline() const { return late ? Clock::now() : Clock::now() + kServerWait; }
+  Clock::time_point wait_deadline() const {
+    return late ? Clock::now() : Clock::now() + kServerWait;
+  }
 
   // The server reads the pixels of a put while it carries it out; they must not be drawn
   // over before it is done. Some frames' last put asks for a completion event, and the server
