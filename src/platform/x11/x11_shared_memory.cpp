@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,7 @@
 
 #include "platform/x11/frame_slots.h"
 #include "platform/x11/pack_offsets.h"
+#include "platform/x11/signal_note.h"
 
 namespace quillop {
 namespace {
@@ -104,7 +106,10 @@ struct X11SharedMemory::Impl {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
       if (left.count() <= 0) return false;
       pollfd fd{ConnectionNumber(display), POLLIN, 0};
-      if (poll(&fd, 1, int(left.count())) < 0) return false;  // EINTR: a signal
+      if (poll(&fd, 1, int(left.count())) < 0) {
+        if (errno == EINTR) note_signal();
+        return false;
+      }
     }
   }
 
