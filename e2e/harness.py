@@ -41,10 +41,34 @@ class XServer:
             self.stop()
             raise RuntimeError("Xvfb did not start (see %s)" % log)
         self.display = served[0].decode()
+        self.pid = int(served[1])
+        self.paused = False
         self.env = dict(os.environ, DISPLAY=self.display)
         print("X server %s at %dx%dx%d" % (self.display, width, height, depth), flush=True)
 
+    def pause(self):
+        """Stops the server's process (SIGSTOP), as a server that hangs does: it reads, answers
+        and draws nothing until resume(). Returns once the system reports it stopped."""
+        os.kill(self.pid, signal.SIGSTOP)
+        self.paused = True
+        deadline = time.monotonic() + 10
+        while self.state() != "T":
+            if time.monotonic() > deadline:
+                raise Failure("the X server did not stop within 10 s of SIGSTOP")
+            time.sleep(0.01)
+
+    def resume(self):
+        if self.paused:
+            os.kill(self.pid, signal.SIGCONT)
+            self.paused = False
+
+    def state(self):
+        """The server process's state letter as the system reports it (T: stopped)."""
+        with open("/proc/%d/stat" % self.pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0]
+
     def stop(self):
+        self.resume()  # a stopped server would not end on its keeper's signal
         if self.keeper.poll() is None:
             self.keeper.stdin.close()
             try:
@@ -318,6 +342,7 @@ class Tools:
     def stop_xserver(self, xserver):
         """Stops one X server, and the games and the screenshot helper on it: the next server
         may well get its display number."""
+        xserver.resume()
         for game in [g for g in self.running if g.x is xserver]:
             game.stop()
         grabber = self.grabbers.pop(xserver.display, None)
@@ -337,6 +362,8 @@ class Tools:
                 terminate(grabber)
 
     def cleanup(self):
+        for server in self.servers:
+            server.resume()  # before anything waits on it
         for game in list(self.running):
             game.stop()
         for grabber in self.grabbers.values():

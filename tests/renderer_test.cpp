@@ -645,5 +645,23 @@ TEST(RenderScaled, RedrawingTheScaledDamageGivesTheFullPicture) {
   }
 }
 
+// Where it cannot paint (no pixels to paint into), the renderer says so, and the damage it
+// took is gone: whoever hands it pixels must have the scene painted whole.
+TEST(RendererPainted, SaysWhenItCouldNotPaint) {
+  Scene scene(40, 30);
+  scene.renderer.repaint_all(scene.raster.view());
+  EXPECT_TRUE(scene.renderer.painted());
+  scene.canvas.create_rectangle({5, 5, 10, 10}, palette::red);
+  EXPECT_TRUE(scene.renderer.repaint(PixelView{}).empty());
+  EXPECT_FALSE(scene.renderer.painted()) << "no pixels";
+  EXPECT_TRUE(scene.paint().empty()) << "the damage was taken";
+  EXPECT_TRUE(scene.renderer.painted()) << "nothing damaged is nothing failed";
+  scene.renderer.repaint_all(PixelView{});
+  EXPECT_FALSE(scene.renderer.painted());
+  scene.renderer.repaint_all(scene.raster.view());
+  EXPECT_TRUE(scene.renderer.painted());
+  EXPECT_EQ(scene.raster.rgb(7, 7), 0xFF0000u);
+}
+
 }  // namespace
 }  // namespace quillop

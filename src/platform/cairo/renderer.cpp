@@ -175,16 +175,19 @@ Renderer::Renderer(Canvas& canvas) : impl_(std::make_unique<Impl>(canvas)) {
 Renderer::~Renderer() = default;
 
 std::vector<Box> Renderer::repaint(PixelView scene) {
+  painted_ = true;
   const std::vector<Box> damage = impl_->canvas.take_damage();
   if (damage.empty()) return {};
   std::vector<Box> regions = merge_damage(damage, impl_->canvas.width(), impl_->canvas.height());
-  if (regions.empty() || !impl_->paint(scene, regions)) return {};
+  if (regions.empty()) return {};
+  painted_ = impl_->paint(scene, regions);
+  if (!painted_) return {};
   return regions;
 }
 
 void Renderer::repaint_all(PixelView scene) {
   impl_->canvas.take_damage();
-  impl_->paint(scene, {impl_->whole()});
+  painted_ = impl_->paint(scene, {impl_->whole()});
 }
 
 std::vector<Box> Renderer::take_regions(bool all) {

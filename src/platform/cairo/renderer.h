@@ -27,12 +27,14 @@ class Renderer final : public RasterRenderer {
 
   std::vector<Box> repaint(PixelView scene) override;
   void repaint_all(PixelView scene) override;
+  bool painted() const override { return painted_; }
   std::vector<Box> take_regions(bool all = false) override;
   bool paint_region(const Box& region, PixelView pixels) override;
 
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
+  bool painted_ = true;
 };
 
 // Checks that the game's font family ("Arial", or its metric-compatible stand-in "Liberation

@@ -27,6 +27,11 @@ std::vector<PixelRect> ScenePainter::paint(PixelView window, RasterRenderer& ren
   const bool direct = window.width == canvas.width() && window.height == canvas.height();
   const std::vector<Box> changed =
       direct ? paint_direct(window, renderer) : paint_scaled(window, renderer, canvas);
+  if (!renderer.painted()) {
+    // The damage is gone with the pixels it was for: the next frame paints the scene whole.
+    forget();
+    return {};
+  }
   painted_ = {window.pixels, window.width, window.height};
   return pixel_rects(changed, {window.width, window.height});
 }
@@ -45,9 +50,11 @@ std::vector<Box> ScenePainter::paint_scaled(PixelView window, RasterRenderer& re
   if (!scene_) {
     scene_ = std::make_unique<Raster>(canvas.width(), canvas.height());
     renderer.repaint_all(scene_->view());
+    if (!renderer.painted()) return {};
     stale_ = true;
   } else {
     regions = renderer.repaint(scene_->view());
+    if (!renderer.painted()) return {};
   }
   if (!stale_) return regions.empty() ? regions : draw_scaled(scene_->view(), window, regions);
   draw_scaled(scene_->view(), window);

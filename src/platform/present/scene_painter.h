@@ -22,7 +22,8 @@ class ScenePainter {
   // that changed. Where the window is the scene's size, the renderer paints straight into
   // it; otherwise the scene is kept in an image of its own, and what changed there is scaled
   // into the window. All of it is repainted when `stale`, or when `window` is not the pixels
-  // painted last (a window's pixels re-made on a resize hold nothing of the last frame).
+  // painted last (a window's pixels re-made on a resize hold nothing of the last frame), or
+  // when the frame before could not be painted (nothing is returned for that one).
   std::vector<PixelRect> paint(PixelView window, RasterRenderer& renderer, const Canvas& canvas,
                                bool stale);
   // Forgets the scene's image and what the window held: for a presenter that has drawn the

@@ -17,10 +17,14 @@ class RasterRenderer {
 
   // Repaints what the canvas has damaged since the last call into `scene`, a view of the
   // canvas's size, and returns the whole-pixel regions it repainted (for the window to
-  // push to the screen). Returns nothing when nothing was damaged.
+  // push to the screen). Returns nothing when nothing was damaged, or when it could not
+  // paint (painted() tells which).
   virtual std::vector<Box> repaint(PixelView scene) = 0;
   // Repaints the whole canvas into `scene`, whatever was damaged (damage is taken too).
   virtual void repaint_all(PixelView scene) = 0;
+  // Whether the last repaint() or repaint_all() painted all it was to. Its damage is taken
+  // either way, so after a false the pixels are known only once the scene is painted whole.
+  virtual bool painted() const = 0;
 
   // The same work in two steps, for pixels that do not keep the whole scene: the regions to
   // repaint (whole pixels, not overlapping; the whole canvas when `all`), the damage taken;

@@ -79,7 +79,11 @@ std::vector<PixelRect> SurfacePainter::paint(SDL_Surface* surface, RasterRendere
     converted_surface_ = surface_of(*converted_);
   }
   const std::vector<PixelRect> changed = scene_.paint(converted_->view(), renderer, canvas, stale);
-  if (!converted_surface_) return changed;
+  if (!converted_surface_) {
+    // Nothing reached the window: an image made afresh next frame is painted whole.
+    drop_converted();
+    return {};
+  }
   for (const PixelRect& r : changed) {
     SDL_Rect source = sdl_rect(r), target = source;
     SDL_BlitSurface(converted_surface_, &source, surface, &target);

@@ -10,6 +10,8 @@
 #include <ctime>
 #include <type_traits>
 
+#include "platform/x11/signal_note.h"
+
 namespace quillop {
 
 std::unique_ptr<X11EventWait> X11EventWait::open(const X11Handles& window, EventQueue& queue) {
@@ -26,10 +28,11 @@ bool X11EventWait::wait(std::optional<Clock::time_point> deadline) {
   // Asking the queue for events goes through all its sources, several system calls each
   // time (SDL's does), which would nearly always find nothing: it is asked only when the X
   // connection has brought something, the queue holds events already, it says it must be
-  // asked (a controller's buttons are to be read), or now and then for what it notices only
-  // when asked (a controller plugged in).
+  // asked (a controller's buttons are to be read), a signal cut short a wait on the X server
+  // elsewhere (signal_note.h), or now and then for what it notices only when asked (a
+  // controller plugged in).
   const Clock::time_point now = Clock::now();
-  if (queue_.must_ask() || queued() || queue_.holds() ||
+  if (take_signal_note() || queue_.must_ask() || queued() || queue_.holds() ||
       now - last_look_ >= queue_.look_interval()) {
     last_look_ = now;
     if (queue_.take()) return true;

@@ -3,8 +3,9 @@
 //
 // Binds: Xlib and the MIT-SHM extension, on a connection of its own beside the window's.
 // Supported: 32-bit 0x??RRGGBB windows; a window-sized image, re-made on resize; packed
-// frames, each rectangle's rows contiguous at its own width. Not supported: a server on
-// another machine (refused at open), other pixel layouts.
+// frames, each rectangle's rows contiguous at its own width; a server that stops answering
+// (no wait on it lasts more than a quarter of a second, and a signal ends any at once). Not
+// supported: a server on another machine (refused at open), other pixel layouts.
 #pragma once
 
 #include <cstdint>
@@ -52,6 +53,12 @@ class X11SharedMemory {
   // Sends the rectangles that the last pack() made room for to their places in the window,
   // without waiting.
   void present_packed(const std::vector<PixelRect>& rects);
+
+  // Whether the server is late: the last pixels() or pack() gave up waiting for it to be
+  // done with the memory (it answered nothing in a quarter of a second, or a signal came),
+  // and nothing was drawn or sent. Until it answers again, later calls wait no more but
+  // only look at what it has sent, so that a server that hangs never holds up the game.
+  bool late() const;
 
   struct Impl;
 

@@ -30,9 +30,18 @@ const char* X11ShmPresenter::name() const {
 
 void X11ShmPresenter::present(RasterRenderer& renderer, const Canvas& canvas, bool stale) {
   if (!shm_) return fallback_->present(renderer, canvas, stale);
+  // A frame left out paints everything the next time.
+  stale = stale || left_out_;
+  left_out_ = false;
   const PixelSize size = size_();
   if (present_packed(renderer, canvas, size, stale)) return;
   const PixelView pixels = shm_->pixels(size);
+  if (!pixels.pixels && shm_->late()) {
+    // The server is not done with the memory: this frame is left out, its damage dropped.
+    left_out_ = true;
+    renderer.take_regions();
+    return;
+  }
   if (!pixels.pixels) {
     shm_.reset();  // no more memory to share: the fallback from here on
     return fallback_->present(renderer, canvas, true);

@@ -9,6 +9,8 @@
 //    as an image of just that size, without waiting for the server;
 //  - any other window size: the scene is painted (scaled whole into the window) into one
 //    shared image of the window's size, and the changed rectangles sent from it;
+//  - a server that is late with the memory (stopped, hung): frames are left out, not waited
+//    for, and the first one it takes again is painted whole;
 //  - falls back for good on the presenter it was handed if memory can no longer be shared.
 // Needs: an X server with MIT-SHM on the same machine, and a window whose pixels are 32-bit
 // 0x??RRGGBB (x11_paintable_visual in x11_visual.h finds such a visual where the screen's
@@ -52,6 +54,7 @@ class X11ShmPresenter final : public Presenter {
   ScenePainter painter_;
   std::unique_ptr<Presenter> fallback_;
   std::string fallback_name_;  // for name() once the fallback presents
+  bool left_out_ = false;      // the last frame was not sent: the server was late
 };
 
 }  // namespace quillop
