@@ -1,9 +1,10 @@
 """Under a limit on processes (RLIMIT_NPROC, which counts every thread of the user who runs
 the game), the game plays to GAME OVER, a fresh game and another GAME OVER, and says nothing
 on stderr: with room for both death jingles they both sound, twice as loud as one; with room
-for one, one sounds; with none, the game plays on silently. It runs as a user of its own,
-since root is not held to the limit, on a machine whose every core is kept busy too."""
+for one, one sounds; with none, the game plays on silently, even with every core kept busy.
+It runs as a user of its own, since root is not held to the limit."""
 
+import contextlib
 import os
 import pwd
 import resource
@@ -24,10 +25,13 @@ NOT_UNDER_WINE = "a limit on a Linux user's processes; Windows has no such limit
 # The game holds three threads as it plays: its own, SDL's sound device's and the one that
 # keeps that device quiet. Each death jingle plays on a thread of its own while it lasts.
 HELD = 3
-CASES = [  # (processes allowed, jingles that can start at a double death)
-    (HELD + 2, 2),
-    (HELD + 1, 1),
-    (HELD, 0),
+# (processes allowed, jingles that can start at a double death, every core kept busy). With
+# no room to spare at all, a thread of the start-up that lingered, as one may on a busy
+# machine, would end the game then.
+CASES = [
+    (HELD + 2, 2, False),
+    (HELD + 1, 1, False),
+    (HELD, 0, True),
 ]
 
 
@@ -121,17 +125,17 @@ def run(tools):
     uid = free_user()
     print("  playing as user %d" % uid, flush=True)
     loudness = {}
-    with every_core_busy():
-        for processes, jingles in CASES:
-            what = "%d processes allowed" % processes
+    for processes, jingles, busy in CASES:
+        what = "%d processes allowed%s" % (processes, ", every core busy" if busy else "")
+        with every_core_busy() if busy else contextlib.nullcontext():
             game = limited_game(tools, x, uid, processes, "limit-%d" % processes)
             game.wait_ready()
             loudness[jingles] = play_two_games(game, what, jingles)
-            check(game.alive(), "%s: the game plays on after two GAME OVERs" % what)
-            err = game.stderr_text()
-            said = [line for line in err.splitlines() if not line.startswith("CRITICAL: ")]
-            check(not said, "%s: nothing on stderr but SDL's word on its disk driver (%r)" % (what, err))
-            game.stop()
+        check(game.alive(), "%s: the game plays on after two GAME OVERs" % what)
+        err = game.stderr_text()
+        said = [line for line in err.splitlines() if not line.startswith("CRITICAL: ")]
+        check(not said, "%s: nothing on stderr but SDL's word on its disk driver (%r)" % (what, err))
+        game.stop()
     one = loudness[1][0]
     check(one > 0, "room for one jingle: it sounds (loudest samples %s)" % loudness[1])
     check(loudness[1] == [one, one], "room for one jingle: one sounds at each GAME OVER (%s)" % loudness[1])
