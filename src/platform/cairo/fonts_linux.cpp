@@ -1,5 +1,5 @@
 // Linux's side of fonts.h: Pango finds its fonts through fontconfig, which puts the stand-in
-// Liberation Sans in Arial's place itself.
+// Liberation Sans in Arial's place itself; the threads the process runs are read from /proc.
 #include <fontconfig/fontconfig.h>
 
 #include <chrono>
