@@ -286,7 +286,7 @@ int main() {
   phase("fonts checked");
   std::unique_ptr<SdlWindow> window = SdlWindow::open(&problem);
   if (!window) return fail(problem);
-  if (!join_window_parts(*window, &problem)) return fail(problem);
+  if (!join_window_parts(*window, Hovra2Player::text_fonts(), &problem)) return fail(problem);
   phase("window open");
   bench::TimedWindow timed(*window, Hovra2Player::TICK_MS);
 

@@ -87,7 +87,8 @@ class Game:
     """The real program on an XServer, with its sound going to a file through SDL's disk
     driver unless told otherwise."""
 
-    def __init__(self, tools, xserver, audio=True, env=None, name="game", args=()):
+    def __init__(self, tools, xserver, audio=True, env=None, name="game", args=(), popen=None):
+        """popen: more of subprocess.Popen's arguments (the user to run as, say)."""
         self.tools = tools
         self.x = xserver
         self.W, self.H = xserver.width, xserver.height
@@ -100,7 +101,7 @@ class Game:
         self.stderr_path = os.path.join(tools.workdir, "%s.stderr" % name)
         self.stderr = open(self.stderr_path, "wb")
         self.process = subprocess.Popen(tools.command() + list(args), env=environment, stdin=subprocess.DEVNULL,
-                                        stdout=subprocess.DEVNULL, stderr=self.stderr)
+                                        stdout=subprocess.DEVNULL, stderr=self.stderr, **(popen or {}))
         self.window = None
         tools.running.append(self)
 

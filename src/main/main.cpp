@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
   if (!check_renderer(&problem)) return fail(problem);
   std::unique_ptr<SdlWindow> window = SdlWindow::open(options.windowed, &problem);
   if (!window) return fail(problem);
-  if (!join_window_parts(*window, &problem)) return fail(problem);
+  if (!join_window_parts(*window, Hovra2Player::text_fonts(), &problem)) return fail(problem);
 
   SystemThreads threads;
   SystemRandom random;

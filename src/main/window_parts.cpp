@@ -29,8 +29,15 @@ namespace {
 // Large enough for a task bar on a dense screen; the desktop scales it down from there.
 constexpr int kIconSize = 128;
 
-std::unique_ptr<RasterRenderer> cairo_renderer(Canvas& canvas) {
-  return std::make_unique<Renderer>(canvas);
+// Made when the game shows its canvas, before the first frame. Each font is readied then, so
+// that no text needs a thread of the system later: under a limit on threads, one the game
+// could not have at GAME OVER would end it.
+SdlWindow::RendererFactory cairo_renderers(const std::vector<Font>& fonts) {
+  return [fonts](Canvas& canvas) -> std::unique_ptr<RasterRenderer> {
+    auto renderer = std::make_unique<Renderer>(canvas);
+    renderer->ready_fonts(fonts);
+    return renderer;
+  };
 }
 
 #if QUILLOP_WITH_X11
@@ -48,7 +55,7 @@ bool use_paintable_visual(SdlWindow& window, std::string* problem) {
   return !visual || window.use_x11_visual(visual, problem);
 }
 
-bool join_x11_parts(SdlWindow& window) {
+bool join_x11_parts(SdlWindow& window, const std::vector<Font>& fonts) {
   const char* choice = std::getenv("QUILLOP_X11");
   if (choice && std::strcmp(choice, "0") == 0) return false;
   // Null unless the window is on an X server that shares memory with the game.
@@ -56,7 +63,7 @@ bool join_x11_parts(SdlWindow& window) {
       x11_handles(window), [&window] { return window.size(); },
       std::make_unique<SdlFramebufferPresenter>(window.sdl_window()));
   if (!presenter) return false;
-  window.use(std::move(presenter), cairo_renderer);
+  window.use(std::move(presenter), cairo_renderers(fonts));
   if (auto wait = X11EventWait::open(x11_handles(window), window.events()))
     window.use(std::move(wait));
   return true;
@@ -69,17 +76,17 @@ bool check_renderer(std::string* problem) {
   return check_fonts(problem);
 }
 
-bool join_window_parts(SdlWindow& window, std::string* problem) {
+bool join_window_parts(SdlWindow& window, const std::vector<Font>& fonts, std::string* problem) {
   // The same picture as the launcher's icon files, drawn by the same code.
   window.set_icon(icon_pixels(kIconSize), kIconSize);
 #if QUILLOP_WITH_X11
   if (!use_paintable_visual(window, problem)) return false;
-  if (join_x11_parts(window)) return true;
+  if (join_x11_parts(window, fonts)) return true;
 #endif
   std::unique_ptr<SdlFramebufferPresenter> presenter =
       SdlFramebufferPresenter::open(window.sdl_window(), problem);
   if (!presenter) return false;
-  window.use(std::move(presenter), cairo_renderer);
+  window.use(std::move(presenter), cairo_renderers(fonts));
   return true;
 }
 

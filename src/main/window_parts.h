@@ -4,6 +4,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "platform/api/canvas.h"
 
 namespace quillop {
 
@@ -13,6 +16,7 @@ class SdlWindow;
 // player in `problem`, if not. Asked before any window opens.
 bool check_renderer(std::string* problem);
 // False, with one line for the player in `problem`, if nothing can be drawn on the window.
-bool join_window_parts(SdlWindow& window, std::string* problem);
+// The renderer readies `fonts`, every font the game's texts are set in, as it is made.
+bool join_window_parts(SdlWindow& window, const std::vector<Font>& fonts, std::string* problem);
 
 }  // namespace quillop

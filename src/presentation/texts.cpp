@@ -8,11 +8,18 @@ namespace quillop {
 
 namespace {
 
-constexpr const char* kFamily = kGameTypeface.family;
-
 Font game_font(int points, bool bold = false) {
-  return Font{kFamily, points, bold};
+  return Font{kGameTypeface.family, points, bold};
 }
+
+// Every font a text is set in, each named once here, so that text_fonts() lists them all.
+const Font kTitleFont = game_font(70, true);
+const Font kCreditFont = game_font(40);
+const Font kControlsFont = game_font(35);
+const Font kContinueFont = game_font(45);
+const Font kScoreFont = game_font(40);
+const Font kStartFont = game_font(50);
+const Font kGameOverFont = game_font(60);
 
 // One text's words on a keyboard, and on a touch screen: the left half flies player 1,
 // the right half player 2, and the "New game" button is Space.
@@ -37,19 +44,24 @@ std::string pick(const Window& window, const Words& words) {
 
 }  // namespace
 
+std::vector<Font> Hovra2Player::text_fonts() {
+  return {kTitleFont, kCreditFont, kControlsFont, kContinueFont,
+          kScoreFont, kStartFont,  kGameOverFont};
+}
+
 void Hovra2Player::show_intro_screen() {
   const double x = WIDTH / 2, mid = HEIGHT / 2;
-  canvas.create_text(x, mid - 150, "QUILLOP", game_font(70, true), palette::white);
-  canvas.create_text(x, mid - 20, pick(root, kCredit), game_font(40), palette::white);
-  canvas.create_text(x, mid + 80, pick(root, kControls), game_font(35), palette::white);
-  canvas.create_text(x, mid + 200, pick(root, kContinue), game_font(45), palette::yellow);
+  canvas.create_text(x, mid - 150, "QUILLOP", kTitleFont, palette::white);
+  canvas.create_text(x, mid - 20, pick(root, kCredit), kCreditFont, palette::white);
+  canvas.create_text(x, mid + 80, pick(root, kControls), kControlsFont, palette::white);
+  canvas.create_text(x, mid + 200, pick(root, kContinue), kContinueFont, palette::yellow);
 }
 
 // The score line lies beneath everything a game adds later; the prompt above the birds.
 void Hovra2Player::create_game_texts() {
   const double x = WIDTH / 2;
-  score_text = canvas.create_text(x, 60, score_line(), game_font(40), palette::white);
-  start_text = canvas.create_text(x, HEIGHT / 2, pick(root, kStart), game_font(50), palette::white);
+  score_text = canvas.create_text(x, 60, score_line(), kScoreFont, palette::white);
+  start_text = canvas.create_text(x, HEIGHT / 2, pick(root, kStart), kStartFont, palette::white);
 }
 
 // Same words, no damage: the surface ignores a replacement that changes nothing.
@@ -69,7 +81,7 @@ std::string Hovra2Player::result_line() const {
 
 void Hovra2Player::show_game_over() {
   canvas.create_text(WIDTH / 2, HEIGHT / 2,
-                     "GAME OVER\n" + result_line() + "\n" + pick(root, kRestart), game_font(60),
+                     "GAME OVER\n" + result_line() + "\n" + pick(root, kRestart), kGameOverFont,
                      palette::white);
 }
 

@@ -56,6 +56,9 @@ class Hovra2Player {
   void kill_bird(int player);
 
   // Presentation.
+  // Every font a text of the game may be set in, so that a renderer can ready each before
+  // the first frame rather than on the frame that first shows it.
+  static std::vector<Font> text_fonts();
   void show_intro_screen();
   void create_game_texts();
   void update_score_text();

@@ -1,9 +1,13 @@
 // Linux's side of fonts.h: Pango finds its fonts through fontconfig, which puts the stand-in
-// Liberation Sans in Arial's place itself.
+// Liberation Sans in Arial's place itself; the threads the process runs are read from /proc.
 #include <fontconfig/fontconfig.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "platform/cairo/fonts.h"
@@ -15,6 +19,22 @@ void load_font_configuration() {
   // Load the font configuration on this thread rather than on the helper thread Pango
   // would start for it: the first layout needs it at once anyway.
   FcInit();
+}
+
+int running_threads() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("Threads:", 0) == 0) return std::atoi(line.c_str() + 8);
+  }
+  return 0;
+}
+
+void font_helpers_settled(int before) {
+  if (before <= 0) return;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  while (running_threads() > before && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
 }
 
 std::string font_families(const std::string& family) {

@@ -95,6 +95,13 @@ void load_font_configuration() {
   quiet_pango();
 }
 
+// Pango on Windows looks fonts up on the calling thread.
+int running_threads() {
+  return 0;
+}
+
+void font_helpers_settled(int) {}
+
 std::string font_families(const std::string& family) {
   if (family != kFontFamily) return family;
   return family + "," + kFontStandIn + ",sans-serif";

@@ -174,6 +174,10 @@ Renderer::Renderer(Canvas& canvas) : impl_(std::make_unique<Impl>(canvas)) {
 
 Renderer::~Renderer() = default;
 
+void Renderer::ready_fonts(const std::vector<Font>& fonts) {
+  for (const Font& font : fonts) impl_->texts->ready(font);
+}
+
 std::vector<Box> Renderer::repaint(PixelView scene) {
   painted_ = true;
   const std::vector<Box> damage = impl_->canvas.take_damage();

@@ -25,6 +25,10 @@ class Renderer final : public RasterRenderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
+  // Readies each font for the texts to come (see TextLayouts::ready): what a font needs of
+  // the system the first time, threads among them, is then had before the game plays.
+  void ready_fonts(const std::vector<Font>& fonts);
+
   std::vector<Box> repaint(PixelView scene) override;
   void repaint_all(PixelView scene) override;
   bool painted() const override { return painted_; }

@@ -4,6 +4,7 @@
 
 #include <pango/pangocairo.h>
 
+#include <cstring>
 #include <memory>
 
 #include "platform/cairo/fonts.h"
@@ -40,6 +41,10 @@ struct PangoText {
   double logical_x = 0, logical_y = 0;
 };
 
+// What a readied font is tried on: letters, digits, punctuation, the arrow and a line break,
+// as the game's texts have them.
+constexpr const char* kSample = "QUILLOP Press W or \u2191 to START\nP1: 0123456789 Tie!";
+
 }  // namespace
 
 struct TextLayouts::Impl {
@@ -51,6 +56,7 @@ struct TextLayouts::Impl {
 
   Impl() {
     load_font_configuration();
+    const int threads = running_threads();
     font_map = pango_cairo_font_map_new();
     context = pango_font_map_create_context(font_map);
     pango_cairo_context_set_resolution(context, kDpi);
@@ -59,6 +65,7 @@ struct TextLayouts::Impl {
     cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
     pango_cairo_context_set_font_options(context, options);
     cairo_font_options_destroy(options);
+    font_helpers_settled(threads);  // the one the new font map starts
   }
 
   ~Impl() {
@@ -104,6 +111,44 @@ struct TextLayouts::Impl {
 
 TextLayouts::TextLayouts() : impl_(std::make_unique<Impl>()) {}
 TextLayouts::~TextLayouts() = default;
+
+// Pango looks a font up the first time it itemizes a text in it, then again for its metrics
+// (through a layout of its own, in a context of its own), each lookup on two helper threads.
+// Taken a step at a time, each step's helpers gone before the next, no more than two of them
+// ever run at once; the layout and drawing that follow find everything made.
+void TextLayouts::ready(const Font& font) {
+  int threads = running_threads();
+  PangoFontDescription* d = describe(font);
+  PangoAttrList* attrs = pango_attr_list_new();
+  pango_attr_list_insert(attrs, pango_attr_font_desc_new(d));
+  GList* items =
+      pango_itemize(impl_->context, kSample, 0, int(std::strlen(kSample)), attrs, nullptr);
+  pango_attr_list_unref(attrs);
+  font_helpers_settled(threads);
+  for (GList* i = items; i; i = i->next) {
+    auto* item = static_cast<PangoItem*>(i->data);
+    threads = running_threads();
+    pango_font_metrics_unref(pango_font_get_metrics(item->analysis.font, item->analysis.language));
+    font_helpers_settled(threads);
+    pango_item_free(item);
+  }
+  g_list_free(items);
+
+  // Measured as a text shape is, then drawn, onto pixels of its own that nobody sees.
+  threads = running_threads();
+  std::unique_ptr<PangoLayout, Unref> layout(pango_layout_new(impl_->context));
+  pango_layout_set_font_description(layout.get(), d);
+  pango_font_description_free(d);
+  pango_layout_set_text(layout.get(), kSample, -1);
+  PangoRectangle ink, logical;
+  pango_layout_get_extents(layout.get(), &ink, &logical);
+  cairo_surface_t* pixels = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4, 4);
+  cairo_t* cr = cairo_create(pixels);
+  pango_cairo_show_layout(cr, layout.get());
+  cairo_destroy(cr);
+  cairo_surface_destroy(pixels);
+  font_helpers_settled(threads);
+}
 
 TextBlock TextLayouts::block(const Shape& text) {
   return impl_->entry(text).block;

@@ -18,12 +18,19 @@ namespace quillop {
 // that repainting an unchanged text does not shape it again. A shape whose words or font
 // change has its layout redone in place; layouts of shapes that are gone are dropped by
 // forget_gone(), and the cache never grows past a fixed bound whatever the caller does.
+// Fonts readied up front need no more of the system once the game runs.
 class TextLayouts {
  public:
   TextLayouts();
   ~TextLayouts();
   TextLayouts(const TextLayouts&) = delete;
   TextLayouts& operator=(const TextLayouts&) = delete;
+
+  // Lays out and draws a sample in this font, so that what Pango makes the first time a
+  // font is used (fontconfig's match and sort, on helper threads of their own, and the
+  // glyphs) is made now rather than on the frame that first shows the font. Keeps nothing in
+  // the cache of layouts.
+  void ready(const Font& font);
 
   TextBlock block(const Shape& text);
   // Where a text shape paints: its block centred on the anchor, joined with its ink, grown

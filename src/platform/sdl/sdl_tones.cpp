@@ -5,6 +5,7 @@
 
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "platform/audio/mixer_tones.h"
@@ -82,10 +83,21 @@ bool SdlTones::open() {
     return false;
   }
   impl_->device = device;
-  impl_->problem.clear();
   impl_->mixer.start();
+  try {
+    impl_->keeper = std::thread([impl = impl_] { impl->keep_silence(); });
+  } catch (const std::system_error&) {
+    // No thread to be had (a limit on processes reached): the device, which never played, is
+    // closed, and the game plays on silently.
+    impl_->mixer.shutdown();
+    SDL_CloseAudioDevice(device);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    impl_->device = 0;
+    impl_->problem = "no sound: no thread to keep the sound device";
+    return false;
+  }
+  impl_->problem.clear();
   SDL_PauseAudioDevice(device, 0);
-  impl_->keeper = std::thread([impl = impl_] { impl->keep_silence(); });
   return true;
 }
 
