@@ -24,7 +24,7 @@ int running_threads();
 // sorts each new font on two of its own) have ended, leaving `before` (running_threads()
 // taken before the lookup) running: fonts readied one after another then never hold more than
 // those two at once, which matters under a limit on threads. Returns at once where the
-// system does not tell.
+// system does not tell, or where no such limit is set.
 void font_helpers_settled(int before);
 
 // The families a text asked to be set in `family` is looked up as, most wanted first, in the

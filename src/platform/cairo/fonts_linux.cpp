@@ -1,6 +1,7 @@
 // Linux's side of fonts.h: Pango finds its fonts through fontconfig, which puts the stand-in
 // Liberation Sans in Arial's place itself; the threads the process runs are read from /proc.
 #include <fontconfig/fontconfig.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -30,8 +31,25 @@ int running_threads() {
   return 0;
 }
 
+namespace {
+
+// Whether the process runs under a limit its font lookups' helper threads could meet: few
+// processes allowed, or a bounded address space (each helper's stack is 8 MB). Only then is
+// a lookup waited out before the next, so that an unlimited start stays instant.
+bool helpers_could_meet_a_limit() {
+  constexpr rlim_t kFewProcesses = 4096;
+  rlimit processes{}, space{};
+  const bool few = getrlimit(RLIMIT_NPROC, &processes) == 0 &&
+                   processes.rlim_cur != RLIM_INFINITY && processes.rlim_cur < kFewProcesses;
+  const bool bounded = getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY;
+  return few || bounded;
+}
+
+}  // namespace
+
 void font_helpers_settled(int before) {
-  if (before <= 0) return;
+  static const bool wait = helpers_could_meet_a_limit();
+  if (before <= 0 || !wait) return;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
   while (running_threads() > before && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::microseconds(200));
