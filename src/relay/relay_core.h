@@ -31,6 +31,8 @@ struct Delivery {
   PeerId to;
   std::string text;
   std::optional<Reason> refusal;
+
+  bool operator==(const Delivery&) const = default;
 };
 
 struct RelayLimits {
