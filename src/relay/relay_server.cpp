@@ -41,15 +41,17 @@ constexpr std::size_t kMaxRequestHeader = 8 * 1024;
 class WebSocketSession;
 
 struct Server {
+  // First, so that they outlast the io_context: the sessions its handlers still hold when it
+  // stops take themselves off these as they go.
+  std::unordered_map<PeerId, std::weak_ptr<WebSocketSession>> peers;
+  PeerId next_peer = 1;
+  std::size_t connections = 0;
   net::io_context io{1};
   tcp::acceptor acceptor{io};
   net::steady_timer sweeper{io};
   RelayCore core;
   OriginPolicy origins;
   std::optional<std::filesystem::path> root;
-  std::unordered_map<PeerId, std::weak_ptr<WebSocketSession>> peers;
-  PeerId next_peer = 1;
-  std::size_t connections = 0;
 
   Server(const RelayOptions& options)
       : core(RelayLimits{options.room_ttl}), origins(options.allowed_origins) {}
