@@ -5,7 +5,9 @@ namespace quillop::relay {
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 bool is_hex(char c) {
   return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
@@ -154,8 +156,8 @@ bool JsonScan::utf8_sequence() {
     if ((next & 0xC0u) != 0x80u) return false;
     point = (point << 6) | (next & 0x3Fu);
   }
-  bool shortest = (length == 3 && point >= 0x800) || (length == 4 && point >= 0x10000) ||
-                  length == 2;
+  bool shortest =
+      (length == 3 && point >= 0x800) || (length == 4 && point >= 0x10000) || length == 2;
   bool scalar = point <= 0x10FFFF && (point < 0xD800 || point > 0xDFFF);
   at_ += length;
   return shortest && scalar;

@@ -80,7 +80,9 @@ void RelayCore::refuse(PeerId id, Reason reason, Out& out) {
   leave(id, out);
 }
 
-void RelayCore::close(PeerId id, Out& out) { leave(id, out); }
+void RelayCore::close(PeerId id, Out& out) {
+  leave(id, out);
+}
 
 // Forgets the peer, and tells the one left in its room. The room itself stays until its
 // end, so that a page that reloads can join again.

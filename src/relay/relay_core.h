@@ -52,8 +52,7 @@ class RelayCore {
   void open(PeerId peer, bool origin_allowed, Clock::time_point now, Out& out);
   // A whole message from the peer; `text` false for a binary one. The server hands over at
   // most kMaxMessageBytes + 1 bytes of a longer one.
-  void receive(PeerId peer, std::string_view message, bool text, Clock::time_point now,
-               Out& out);
+  void receive(PeerId peer, std::string_view message, bool text, Clock::time_point now, Out& out);
   // The peer's socket closed (a peer the core refused already is no longer known: no-op).
   void close(PeerId peer, Out& out);
   // Closes what ran out of time by `now`: rooms past their end, peers that never joined.

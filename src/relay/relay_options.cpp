@@ -33,7 +33,8 @@ bool read_listen(std::string_view text, RelayOptions& options) {
 std::optional<std::string> read_option(std::string_view name, std::string_view value,
                                        RelayOptions& options) {
   if (name == "--listen") {
-    if (!read_listen(value, options)) return "--listen takes ADDRESS:PORT, not '" + std::string(value) + "'";
+    if (!read_listen(value, options))
+      return "--listen takes ADDRESS:PORT, not '" + std::string(value) + "'";
   } else if (name == "--allow-origin") {
     if (!valid_origin(value)) {
       return "--allow-origin takes an origin such as https://example.org, not '" +
@@ -45,7 +46,8 @@ std::optional<std::string> read_option(std::string_view name, std::string_view v
   } else {  // --room-ttl
     long seconds = 0;
     if (!read_number(value, seconds) || seconds < 1) {
-      return "--room-ttl takes a whole number of seconds, 1 or more, not '" + std::string(value) + "'";
+      return "--room-ttl takes a whole number of seconds, 1 or more, not '" + std::string(value) +
+             "'";
     }
     options.room_ttl = std::chrono::seconds(seconds);
   }
@@ -54,7 +56,8 @@ std::optional<std::string> read_option(std::string_view name, std::string_view v
 
 }  // namespace
 
-std::variant<RelayOptions, std::string> parse_relay_options(const std::vector<std::string_view>& args) {
+std::variant<RelayOptions, std::string> parse_relay_options(
+    const std::vector<std::string_view>& args) {
   RelayOptions options;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];

@@ -27,7 +27,8 @@ struct RelayOptions {
 };
 
 // The options, or the text of what is wrong with them.
-std::variant<RelayOptions, std::string> parse_relay_options(const std::vector<std::string_view>& args);
+std::variant<RelayOptions, std::string> parse_relay_options(
+    const std::vector<std::string_view>& args);
 
 std::string relay_usage();
 

@@ -22,9 +22,13 @@ std::string joined_message(int peers) {
   return std::string(R"({"type":"joined","peers":)") + std::to_string(peers) + "}";
 }
 
-std::string peer_joined_message() { return R"({"type":"peer-joined"})"; }
+std::string peer_joined_message() {
+  return R"({"type":"peer-joined"})";
+}
 
-std::string peer_left_message() { return R"({"type":"peer-left"})"; }
+std::string peer_left_message() {
+  return R"({"type":"peer-left"})";
+}
 
 std::string signal_message(std::string_view data) {
   std::string text = R"({"type":"signal","data":)";

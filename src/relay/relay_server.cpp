@@ -67,7 +67,8 @@ void log_refusal(std::string_view what) {
 class ConnectionSlot {
  public:
   explicit ConnectionSlot(Server& server) : server_(&server) { ++server.connections; }
-  ConnectionSlot(ConnectionSlot&& other) noexcept : server_(std::exchange(other.server_, nullptr)) {}
+  ConnectionSlot(ConnectionSlot&& other) noexcept
+      : server_(std::exchange(other.server_, nullptr)) {}
   ConnectionSlot& operator=(ConnectionSlot&&) = delete;
   ~ConnectionSlot() {
     if (server_ != nullptr) --server_->connections;
@@ -119,9 +120,10 @@ class WebSocketSession : public std::enable_shared_from_this<WebSocketSession> {
   void read_more() {
     if (closing_) return;
     std::size_t room = kMaxMessageBytes + 1 - buffer_.size();
-    ws_.async_read_some(buffer_, room, [self = shared_from_this()](beast::error_code error, std::size_t) {
-      self->read_part(error);
-    });
+    ws_.async_read_some(buffer_, room,
+                        [self = shared_from_this()](beast::error_code error, std::size_t) {
+                          self->read_part(error);
+                        });
   }
 
   void read_part(beast::error_code error) {
@@ -204,8 +206,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     std::string_view path = target.substr(0, target.find('?'));
     if (path == kRelayPath && websocket::is_upgrade(request)) {
       stream_.expires_never();
-      auto session = std::make_shared<WebSocketSession>(server_, stream_.release_socket(),
-                                                        std::move(slot_));
+      auto session =
+          std::make_shared<WebSocketSession>(server_, stream_.release_socket(), std::move(slot_));
       return session->start(std::move(request));
     }
     if (!server_.root || path == kRelayPath) return reply(request, http::status::not_found);

@@ -1,10 +1,10 @@
 // The relay's rules on a virtual clock: who meets whom, what passes between them, and every
 // refusal, each with what the refused peer and the other peer are sent.
+#include "relay/relay_core.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "relay/relay_core.h"
 
 namespace quillop::relay {
 
@@ -73,9 +73,11 @@ using Deliveries = std::vector<Delivery>;
 
 TEST_F(RelayCoreTest, TwoPeersMeetAndTheFirstIsTold) {
   open(1), open(2);
-  EXPECT_EQ(send(1, join_text(kRoom, kToken)), (Deliveries{plain(1, R"({"type":"joined","peers":1})")}));
+  EXPECT_EQ(send(1, join_text(kRoom, kToken)),
+            (Deliveries{plain(1, R"({"type":"joined","peers":1})")}));
   EXPECT_EQ(send(2, join_text(kRoom, kToken)),
-            (Deliveries{plain(2, R"({"type":"joined","peers":2})"), plain(1, R"({"type":"peer-joined"})")}));
+            (Deliveries{plain(2, R"({"type":"joined","peers":2})"),
+                        plain(1, R"({"type":"peer-joined"})")}));
 }
 
 TEST_F(RelayCoreTest, ASignalPassesVerbatimBothWays) {
@@ -98,7 +100,8 @@ TEST_F(RelayCoreTest, TheOtherPeerHearsOfALeavingAndTheSeatCanBeTakenAgain) {
   EXPECT_EQ(close(2), (Deliveries{plain(1, R"({"type":"peer-left"})")}));
   open(3);
   EXPECT_EQ(send(3, join_text(kRoom, kToken)),
-            (Deliveries{plain(3, R"({"type":"joined","peers":2})"), plain(1, R"({"type":"peer-joined"})")}));
+            (Deliveries{plain(3, R"({"type":"joined","peers":2})"),
+                        plain(1, R"({"type":"peer-joined"})")}));
   // Both gone: the room waits, with its token, for the pages to come back.
   close(1), close(3);
   open(4);
@@ -130,7 +133,8 @@ TEST_F(RelayCoreTest, AFloodIsRefusedAndAPeerWithinTheRateIsNot) {
             (Deliveries{refusal(1, Reason::kTooFast), plain(2, R"({"type":"peer-left"})")}));
   // Peer 2 sends at the rate, for longer than a burst lasts.
   for (int i = 0; i < 10 * static_cast<int>(kMessagesPerSecond); ++i) {
-    now += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1 / kMessagesPerSecond));
+    now += std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(1 / kMessagesPerSecond));
     ASSERT_TRUE(send(2, signal_text("{}")).empty()) << "message " << i;
   }
 }
@@ -138,11 +142,14 @@ TEST_F(RelayCoreTest, AFloodIsRefusedAndAPeerWithinTheRateIsNot) {
 TEST_F(RelayCoreTest, AMessageOverTheCapIsRefused) {
   meet();
   const std::string wrap = signal_text(R"({"p":""})");
-  std::string at_cap = signal_text(R"({"p":")" + std::string(kMaxMessageBytes - wrap.size(), 'x') + "\"}");
+  std::string at_cap =
+      signal_text(R"({"p":")" + std::string(kMaxMessageBytes - wrap.size(), 'x') + "\"}");
   ASSERT_EQ(at_cap.size(), kMaxMessageBytes);
   EXPECT_EQ(send(1, at_cap), (Deliveries{plain(2, at_cap)}));
-  std::string over = signal_text(R"({"p":")" + std::string(kMaxMessageBytes - wrap.size() + 1, 'x') + "\"}");
-  EXPECT_EQ(send(1, over), (Deliveries{refusal(1, Reason::kTooBig), plain(2, R"({"type":"peer-left"})")}));
+  std::string over =
+      signal_text(R"({"p":")" + std::string(kMaxMessageBytes - wrap.size() + 1, 'x') + "\"}");
+  EXPECT_EQ(send(1, over),
+            (Deliveries{refusal(1, Reason::kTooBig), plain(2, R"({"type":"peer-left"})")}));
 }
 
 TEST_F(RelayCoreTest, ARoomExpiresItsTimeAfterItsFirstJoinAndStaysRefused) {
@@ -160,7 +167,8 @@ TEST_F(RelayCoreTest, ARoomExpiresItsTimeAfterItsFirstJoinAndStaysRefused) {
   now += kExpiredKept;
   sweep();
   open(4);
-  EXPECT_EQ(send(4, join_text(kRoom, kToken)), (Deliveries{plain(4, R"({"type":"joined","peers":1})")}));
+  EXPECT_EQ(send(4, join_text(kRoom, kToken)),
+            (Deliveries{plain(4, R"({"type":"joined","peers":1})")}));
 }
 
 TEST_F(RelayCoreTest, AJoinAfterTheEndIsRefusedBeforeAnySweep) {
@@ -214,7 +222,8 @@ TEST_F(RelayCoreTest, RefusesANewRoomPastItsLimit) {
   SetUp();
   open(1), open(2), open(3);
   send(1, join_text(kRoom, kToken));
-  EXPECT_EQ(send(2, join_text(std::string(32, 'e'), kToken)), (Deliveries{refusal(2, Reason::kBusy)}));
+  EXPECT_EQ(send(2, join_text(std::string(32, 'e'), kToken)),
+            (Deliveries{refusal(2, Reason::kBusy)}));
   EXPECT_EQ(send(3, join_text(kRoom, kToken)).size(), 2u);  // the room there still takes its peer
 }
 

@@ -72,9 +72,10 @@ TEST_F(StaticFiles, ServesTheFoldersPlainPaths) {
 }
 
 TEST_F(StaticFiles, RefusesEveryWayOutAndWhatIsNotAFile) {
-  for (const char* target : {"", "quillop.js", "/../secret.txt", "/sub/../index.html", "/./index.html",
-                             "/%2e%2e/secret.txt", "/.hidden/x.txt", "//index.html", "/sub",
-                             "/sub\\index.html", "/missing.js", "/out.txt", "/C:/x"}) {
+  for (const char* target :
+       {"", "quillop.js", "/../secret.txt", "/sub/../index.html", "/./index.html",
+        "/%2e%2e/secret.txt", "/.hidden/x.txt", "//index.html", "/sub", "/sub\\index.html",
+        "/missing.js", "/out.txt", "/C:/x"}) {
     EXPECT_FALSE(static_file(root, target)) << target;
   }
 }
@@ -97,13 +98,15 @@ TEST(RelayOptions, ReadsEachOption) {
   const RelayOptions& options = std::get<RelayOptions>(parsed);
   EXPECT_EQ(options.address, "::1");
   EXPECT_EQ(options.port, 0);
-  EXPECT_EQ(options.allowed_origins, (std::vector<std::string>{"https://a.example", "http://b.example:8000"}));
+  EXPECT_EQ(options.allowed_origins,
+            (std::vector<std::string>{"https://a.example", "http://b.example:8000"}));
   EXPECT_EQ(options.static_dir, "dist");
   EXPECT_EQ(options.room_ttl, std::chrono::seconds(5));
 }
 
 TEST(RelayOptions, DefaultsToTheLoopbackAndHalfAnHour) {
-  const RelayOptions& options = std::get<RelayOptions>(parse_relay_options({}));
+  auto parsed = parse_relay_options({});
+  const RelayOptions& options = std::get<RelayOptions>(parsed);
   EXPECT_EQ(options.address, "127.0.0.1");
   EXPECT_EQ(options.port, 8000);
   EXPECT_TRUE(options.allowed_origins.empty());
@@ -113,9 +116,15 @@ TEST(RelayOptions, DefaultsToTheLoopbackAndHalfAnHour) {
 
 TEST(RelayOptions, SaysWhatIsWrong) {
   const std::vector<std::vector<std::string_view>> cases = {
-      {"--listen"},          {"--listen", "8000"},          {"--listen", "::1:8000"},
-      {"--listen", ":8000"}, {"--listen", "127.0.0.1:70000"}, {"--listen", "127.0.0.1:x"},
-      {"--room-ttl", "0"},   {"--room-ttl", "5s"},          {"--allow-origin", "example.org"},
+      {"--listen"},
+      {"--listen", "8000"},
+      {"--listen", "::1:8000"},
+      {"--listen", ":8000"},
+      {"--listen", "127.0.0.1:70000"},
+      {"--listen", "127.0.0.1:x"},
+      {"--room-ttl", "0"},
+      {"--room-ttl", "5s"},
+      {"--allow-origin", "example.org"},
       {"--verbose"},
   };
   for (const auto& args : cases) {

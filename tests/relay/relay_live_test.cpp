@@ -81,6 +81,11 @@ class RelayProgram {
     int status = 0;
     ::waitpid(pid_, &status, 0);
     ::close(stdout_);
+    // A clean stop on SIGTERM, as systemd asks for one; under the sanitizers, also no fault
+    // or leak found in the relay.
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      ADD_FAILURE() << "quillop-relay did not stop cleanly (status " << status << "): " << log();
+    }
     fs::remove(log_);
   }
 
@@ -176,7 +181,8 @@ TEST(RelayLive, TwoPagesMeetAndPassSignalsVerbatim) {
   auto first = joined(relay, 1);
   auto second = joined(relay, 2);
   EXPECT_EQ(first->receive(), R"({"type":"peer-joined"})");
-  const std::string offer = R"({"description":{"type":"offer","sdp":"v=0\r\na=x\r\n"}, "é" : [1.5e3]})";
+  const std::string offer =
+      R"({"description":{"type":"offer","sdp":"v=0\r\na=x\r\n"}, "é" : [1.5e3]})";
   first->send(signal_text(offer));
   EXPECT_EQ(second->receive(), signal_text(offer));
   second->send(signal_text(R"({"candidate":null})"));
@@ -252,7 +258,8 @@ TEST(RelayLive, RefusesAPageFromAnotherOrigin) {
 }
 
 // A plain HTTP request's status and body.
-std::pair<unsigned, std::string> fetch(const RelayProgram& relay, http::verb verb, const std::string& target) {
+std::pair<unsigned, std::string> fetch(const RelayProgram& relay, http::verb verb,
+                                       const std::string& target) {
   net::io_context io;
   tcp::socket socket(io);
   socket.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), relay.port()));
@@ -274,7 +281,8 @@ TEST(RelayLive, ServesTheStaticFolderAndNothingOutsideIt) {
   std::ofstream(base / "secret.txt") << "secret";
   {
     RelayProgram relay({"--static", (base / "page").string()});
-    EXPECT_EQ(fetch(relay, http::verb::get, "/"), std::make_pair(200u, std::string("<title>page</title>")));
+    EXPECT_EQ(fetch(relay, http::verb::get, "/"),
+              std::make_pair(200u, std::string("<title>page</title>")));
     EXPECT_EQ(fetch(relay, http::verb::head, "/index.html").first, 200u);
     EXPECT_EQ(fetch(relay, http::verb::get, "/../secret.txt").first, 404u);
     EXPECT_EQ(fetch(relay, http::verb::post, "/index.html").first, 405u);

@@ -37,8 +37,8 @@ void check_room(std::string_view text) {
   RelayCore core;
   RelayCore::Out out;
   auto now = RelayCore::Clock::time_point();
-  const std::string join = R"({"type":"join","room":")" + std::string(32, 'a') +
-                           R"(","token":")" + std::string(64, 'b') + R"("})";
+  const std::string join = R"({"type":"join","room":")" + std::string(32, 'a') + R"(","token":")" +
+                           std::string(64, 'b') + R"("})";
   core.open(1, true, now, out);
   core.open(2, true, now, out);
   core.receive(1, join, true, now, out);
