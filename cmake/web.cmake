@@ -86,11 +86,13 @@ add_custom_command(
   COMMENT "Drawing the page's icons")
 
 # The folder for a static host, and its zip: the page, its program, its manifest and icons,
-# and the service worker that keeps them for offline play, named for this build's files.
+# where a duel finds its relay and ICE servers (relay.json, docs/relay.md; the service worker
+# leaves it out, so that a host's edit holds at once), and the service worker that keeps the
+# rest for offline play, named for this build's files.
 set(quillop_web_name quillop-${PROJECT_VERSION}-web)
 set(quillop_web_folder ${QUILLOP_WEB_DIST_DIR}/${quillop_web_name})
 set(quillop_web_page_files ${PROJECT_SOURCE_DIR}/web/index.html ${PROJECT_SOURCE_DIR}/web/icon.svg
-    ${PROJECT_SOURCE_DIR}/web/manifest.webmanifest)
+    ${PROJECT_SOURCE_DIR}/web/manifest.webmanifest ${PROJECT_SOURCE_DIR}/web/relay.json)
 set(quillop_web_worker ${PROJECT_SOURCE_DIR}/web/service-worker.js)
 add_custom_command(
   OUTPUT ${QUILLOP_WEB_DIST_DIR}/${quillop_web_name}.zip

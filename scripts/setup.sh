@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game needs, only those that are missing, and says what it
 # installs: by default what building and playing it takes; with --test also what the tests,
-# the benchmarks and the package checks take.
+# the benchmarks and the package checks take, the duel relay's Boost and the clang that fuzzes
+# it among them (scripts/play-web.sh installs Boost for itself).
 #
 #   bash scripts/setup.sh [--test]
 set -euo pipefail
@@ -18,6 +19,7 @@ test=(
   desktop-file-utils appstream dpkg-dev file man-db
   emscripten googletest chromium optipng
   firefox-esr webkit2gtk-driver pulseaudio
+  libboost-dev clang libclang-rt-14-dev
 )
 
 case "${1:-}" in

@@ -22,7 +22,7 @@ jobs=$(nproc)
 step() { printf '\n== %s\n' "$*"; }
 
 step "debug build, warnings as errors"
-cmake --preset debug -DQUILLOP_WERROR=ON >/dev/null
+cmake --preset debug -DQUILLOP_WERROR=ON -DQUILLOP_RELAY=ON >/dev/null
 cmake --build --preset debug -j "$jobs"
 
 step "unit tests"
@@ -33,7 +33,7 @@ ctest --preset debug -LE unit
 
 step "the Debian package: built, installed with apt-get, played, removed"
 cmake -S . -B build/package -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-  -DBUILD_TESTING=OFF -DQUILLOP_BENCH=OFF >/dev/null
+  -DBUILD_TESTING=OFF -DQUILLOP_BENCH=OFF -DQUILLOP_RELAY=ON >/dev/null
 cmake --build build/package -j "$jobs"
 rm -f build/package/quillop_*.deb
 (cd build/package && cpack -G DEB >/dev/null)
@@ -42,13 +42,15 @@ flock /tmp/quillop-deb-check.lock \
   bash tests/packaging/deb_check.sh build/package/quillop_*.deb build/debug/tests/e2e/quillop_x11_probe
 
 step "AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake --preset asan -DQUILLOP_WERROR=ON >/dev/null
-cmake --build --preset asan -j "$jobs" --target quillop_tests
+cmake --preset asan -DQUILLOP_WERROR=ON -DQUILLOP_RELAY=ON >/dev/null
+cmake --build --preset asan -j "$jobs" --target quillop_tests quillop-relay quillop_relay_tests \
+  quillop_relay_live_tests quillop_relay_fuzz_replay
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --preset asan -L unit -j "$jobs"
 
 step "ThreadSanitizer"
-cmake --preset tsan -DQUILLOP_WERROR=ON >/dev/null
+# The relay runs on one thread: nothing there for ThreadSanitizer.
+cmake --preset tsan -DQUILLOP_WERROR=ON -DQUILLOP_RELAY=OFF >/dev/null
 cmake --build --preset tsan -j "$jobs" --target quillop_tests
 TSAN_OPTIONS=halt_on_error=1 ctest --preset tsan -L unit -j "$jobs"
 

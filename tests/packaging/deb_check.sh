@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian package on this machine with apt-get, as a player would, checks what it
-# put where, plays the installed game's smoke test in a virtual X server, and removes the
-# package again (also when a check fails). Needs root, or sudo.
+# put where (the duel relay and its systemd unit too), plays the installed game's smoke test
+# in a virtual X server, and removes the package again (also when a check fails). Needs root,
+# or sudo.
 #
 #   bash tests/packaging/deb_check.sh QUILLOP.deb QUILLOP_X11_PROBE
 set -euo pipefail
@@ -48,12 +49,19 @@ for file in /usr/bin/quillop /usr/share/applications/org.quillop.Quillop.desktop
   /usr/share/icons/hicolor/scalable/apps/org.quillop.Quillop.svg \
   /usr/share/icons/hicolor/48x48/apps/org.quillop.Quillop.png \
   /usr/share/icons/hicolor/256x256/apps/org.quillop.Quillop.png \
-  /usr/share/doc/quillop/LICENSE /usr/share/doc/quillop/THIRD-PARTY-NOTICES.md; do
+  /usr/share/doc/quillop/LICENSE /usr/share/doc/quillop/THIRD-PARTY-NOTICES.md \
+  /usr/bin/quillop-relay /usr/lib/systemd/system/quillop-relay.service; do
   dpkg -S "$file" >/dev/null 2>&1 || fail "$file is not the package's"
   [ -f "$file" ] || fail "$file is not installed"
 done
 command -v quillop | grep -qx /usr/bin/quillop || fail "quillop is not the one on PATH: $(command -v quillop)"
 quillop --version | grep -qE '^quillop [0-9]+\.[0-9]+\.[0-9]+$' || fail "quillop --version: $(quillop --version)"
+quillop-relay --version | grep -qE '^quillop-relay [0-9]+\.[0-9]+\.[0-9]+$' ||
+  fail "quillop-relay --version: $(quillop-relay --version)"
+for hardening in DynamicUser=yes NoNewPrivileges=yes ProtectSystem=strict; do
+  grep -qx "$hardening" /usr/lib/systemd/system/quillop-relay.service ||
+    fail "the relay's unit lacks $hardening"
+done
 desktop-file-validate /usr/share/applications/org.quillop.Quillop.desktop || fail "the installed launcher is not valid"
 appstreamcli validate --no-net /usr/share/metainfo/org.quillop.Quillop.metainfo.xml >/dev/null ||
   fail "the installed metainfo is not valid"
@@ -65,4 +73,5 @@ trap - EXIT
 dpkg-query -W -f='${Status}\n' quillop 2>/dev/null | grep -q "install ok installed" && fail "it is still installed"
 [ ! -e /usr/bin/quillop ] || fail "/usr/bin/quillop is left behind"
 [ ! -e /usr/share/applications/org.quillop.Quillop.desktop ] || fail "the launcher is left behind"
+[ ! -e /usr/bin/quillop-relay ] || fail "/usr/bin/quillop-relay is left behind"
 echo "deb: installed, played, removed: passed"

@@ -14,10 +14,11 @@ const {pathToFileURL} = require('url');
 
 const {openGame, firstFrame, screenshot, canvasLines, sleep} = require('./support/browser.js');
 
-// What the folder holds, and what its service worker keeps.
+// What the folder holds, and what its service worker keeps: not itself, nor where a duel
+// finds its relay, which a host may edit.
 const FILES = ['icon-192.png', 'icon-512.png', 'icon.svg', 'index.html', 'manifest.webmanifest',
-               'quillop.js', 'service-worker.js'];
-const KEPT = FILES.filter((f) => f !== 'service-worker.js');
+               'quillop.js', 'relay.json', 'service-worker.js'];
+const KEPT = FILES.filter((f) => f !== 'service-worker.js' && f !== 'relay.json');
 const PALETTE = ['#87CEEB', '#FFFF00', '#FF0000', '#008000', '#FFFFFF', '#000000'];
 const MIDDLE = 1080 / 2 - 25;  // a bird's top in a fresh game
 
