@@ -55,9 +55,12 @@ BirdState step_bird(BirdState bird, bool flap, const FieldTick& field, int heigh
 std::uint32_t bird_hash(const BirdState& bird, std::uint32_t tick) {
   Fnv f;
   f.add(&tick, sizeof tick);
-  f.add(bird.box.y1);
-  f.add(bird.box.y2);
-  f.add(bird.vel);
+  // A dead bird's oval is gone from its own peer's canvas: only its score still counts.
+  if (bird.alive) {
+    f.add(bird.box.y1);
+    f.add(bird.box.y2);
+    f.add(bird.vel);
+  }
   const std::int64_t facts[2] = {bird.alive ? 1 : 0, bird.score};
   f.add(facts, sizeof facts);
   return std::uint32_t(f.h ^ (f.h >> 32));

@@ -38,7 +38,8 @@ struct BirdState {
 BirdState fresh_bird(int player, int height);
 // The bird after tick `field.tick`, flapping at its start when `flap`.
 BirdState step_bird(BirdState bird, bool flap, const FieldTick& field, int height);
-// 32 bits of the bird's whole state at a tick: its box, velocity, life and score.
+// 32 bits of the bird's whole state at a tick: its box and velocity while it lives, its
+// life and its score.
 std::uint32_t bird_hash(const BirdState& bird, std::uint32_t tick);
 
 }  // namespace quillop
