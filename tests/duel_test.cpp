@@ -4,9 +4,14 @@
 // end on the same scores.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "support/virtual_link.h"
 
@@ -40,18 +45,26 @@ struct DuelRig {
   // bird as a player would, pressing between ticks.
   void step() {
     net.step();
+    while (!events.empty() && events.front().first <= net.now()) {
+      auto event = std::move(events.front().second);
+      events.erase(events.begin());
+      event();
+    }
     for (int side = 0; side < 2; ++side) {
       DuelPeer& p = peers[side];
       if (net.frozen(side) || !p.join()) continue;
       const std::uint32_t before = p.session.next_tick();
       if (autopilot && p.game->started && int(net.now()) % 16 == side * 5 &&
-          wants_flap(*p.game, side == 0 ? p.game->bird1 : p.game->bird2, side == 0 ? 5 : 30))
+          wants_flap(*p.game, side == 0 ? p.game->bird1 : p.game->bird2, side == 0 ? 5 : 30)) {
         p.window->press(side == 0 ? "w" : "Up");
+        presses[side].push_back({before, net.now()});
+      }
       p.window->advance(1);
       const std::uint32_t ran = p.session.next_tick() - 1;
       if (ran != before - 1) {
         own[side][ran] = p.own();
         if (p.game->started) check_never_corrected(side, ran);
+        check_friend(side);
       }
     }
   }
@@ -63,6 +76,21 @@ struct DuelRig {
     const BirdState& now = own[side][tick];
     if (now.alive && now.box.y1 != last->second.box.y1 + now.vel) ++corrections[side];
   }
+
+  // The friend's death shows only once confirmed; its presses reach this screen at the tick
+  // that confirms them.
+  void check_friend(int side) {
+    const DuelPeer& p = peers[side];
+    const bool shown_alive = p.session.friend_player() == 1 ? p.game->p1_alive : p.game->p2_alive;
+    if (!shown_alive && p.session.friend_confirmed().alive) ++premature_deaths[side];
+    auto& pending = presses[1 - side];
+    while (!pending.empty() && pending.front().first <= p.session.friend_confirmed_tick()) {
+      press_to_screen_ms.push_back(net.now() - pending.front().second);
+      pending.pop_front();
+    }
+  }
+
+  void at(double ms, std::function<void()> event) { events.push_back({ms, std::move(event)}); }
 
   bool run_until(const std::function<bool()>& done, double deadline_ms) {
     while (!done()) {
@@ -93,6 +121,9 @@ struct DuelRig {
       EXPECT_EQ(c.score, mirrored->second.score) << "side " << side;
       EXPECT_FALSE(s.status().round_void) << "side " << side;
       EXPECT_EQ(corrections[side], 0) << "side " << side;
+      EXPECT_EQ(premature_deaths[side], 0) << "side " << side;
+      // Two deaths, each flashed and sounded once on each screen.
+      EXPECT_EQ(peers[side].threads.started(), 2u) << "side " << side;
     }
   }
 
@@ -101,6 +132,10 @@ struct DuelRig {
   bool autopilot = true;
   std::map<std::uint32_t, BirdState> own[2];
   int corrections[2] = {0, 0};
+  int premature_deaths[2] = {0, 0};
+  std::deque<std::pair<std::uint32_t, double>> presses[2];  // a flap's tick, and when pressed
+  std::vector<double> press_to_screen_ms;
+  std::vector<std::pair<double, std::function<void()>>> events;
 };
 
 struct LinkCase {
@@ -121,6 +156,12 @@ TEST(Duel, BothPeersConfirmTheSameBirdsAndEndOnTheSameScores) {
       {"a partition of 3 s",
        {25, 5},
        [](DuelRig& rig, double at) { rig.net.partition(at + 2000, at + 5000); }},
+      {"a peer frozen for 2 s",
+       {25, 5},
+       [](DuelRig& rig, double at) {
+         rig.at(at + 2000, [&rig] { rig.net.freeze(1, true); });
+         rig.at(at + 4000, [&rig] { rig.net.freeze(1, false); });
+       }},
   };
   for (const LinkCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -141,6 +182,144 @@ TEST(Duel, BothPeersConfirmTheSameBirdsAndEndOnTheSameScores) {
     rig.expect_confirmed_equal();
     EXPECT_EQ(rig.peers[0].session.counters().dropped, 0u);
   }
+}
+
+// A joined pair with the game started by the friend, ready for what a case does next.
+void start(DuelRig& rig) {
+  ASSERT_TRUE(rig.run_until([&] { return rig.both_joined(); }, 2000));
+  rig.step();
+  rig.peers[1].window->press("Up");
+  ASSERT_TRUE(rig.run_until(
+      [&] { return rig.peers[0].game->started && rig.peers[1].game->started; }, 5000));
+}
+
+DuelState state_of(DuelRig& rig, int side) {
+  return rig.peers[side].session.status().state;
+}
+
+TEST(Duel, ASilentPeerIsUnstableAfterASecondAndLeftAfterFive) {
+  DuelRig rig({30});
+  start(rig);
+  EXPECT_EQ(state_of(rig, 0), DuelState::connected);
+  EXPECT_GT(rig.peers[0].session.status().round_trip_ms, 50);
+  EXPECT_LT(rig.peers[0].session.status().round_trip_ms, 100);
+  const double frozen_at = rig.net.now();
+  rig.net.freeze(1, true);
+  ASSERT_TRUE(rig.run_until([&] { return state_of(rig, 0) != DuelState::connected; }, 20000));
+  EXPECT_EQ(state_of(rig, 0), DuelState::unstable);
+  EXPECT_GE(rig.net.now() - frozen_at, 1000);
+  EXPECT_LT(rig.net.now() - frozen_at, 1000 + 16 + 30);
+  ASSERT_TRUE(rig.run_until([&] { return state_of(rig, 0) == DuelState::left; }, 20000));
+  EXPECT_GE(rig.net.now() - frozen_at, 5000);
+  EXPECT_LT(rig.net.now() - frozen_at, 5000 + 16 + 30);
+}
+
+TEST(Duel, APeerThatLeavesIsLeftAtOnceOnTheOtherScreen) {
+  DuelRig rig({30});
+  start(rig);
+  const double left_at = rig.net.now();
+  rig.peers[1].session.leave();
+  EXPECT_EQ(state_of(rig, 1), DuelState::left);
+  ASSERT_TRUE(rig.run_until([&] { return state_of(rig, 0) == DuelState::left; }, 5000));
+  EXPECT_LE(rig.net.now() - left_at, 31);
+  // Its ticks stop: nothing more is asked of a friend who has gone.
+  const std::uint32_t tick = rig.peers[0].session.next_tick();
+  rig.run_until([] { return false; }, rig.net.now() + 500);
+  EXPECT_EQ(rig.peers[0].session.next_tick(), tick);
+}
+
+// Each peer's tick of an event, seen from the outside as the tick that ran when it showed.
+struct Seen {
+  std::optional<std::uint32_t> tick[2];
+};
+
+TEST(Duel, EitherPlayerStartsAndSetsUpAFreshGameAtTheSameTickOnBoth) {
+  DuelRig rig({70, 30});
+  rig.autopilot = false;
+  ASSERT_TRUE(rig.run_until([&] { return rig.both_joined(); }, 2000));
+  rig.step();
+  rig.peers[0].window->press("w");
+  rig.peers[1].window->press("Up");  // both at once: one start
+  Seen started;
+  ASSERT_TRUE(rig.run_until(
+      [&] {
+        for (int side = 0; side < 2; ++side)
+          if (!started.tick[side] && rig.peers[side].game->started)
+            started.tick[side] = rig.peers[side].session.next_tick() - 1;
+        return started.tick[0] && started.tick[1];
+      },
+      5000));
+  EXPECT_EQ(*started.tick[0], *started.tick[1]);
+  // A start is no flap: both birds have only fallen since.
+  rig.run_until([] { return false; }, rig.net.now() + 300);
+  for (int side = 0; side < 2; ++side) EXPECT_GT(rig.peers[side].own().vel, 0);
+
+  // The friend asks for a fresh game, and this peer too a moment later: one fresh game.
+  rig.peers[1].window->press("space");
+  rig.step();
+  rig.step();
+  rig.peers[0].window->press("space");
+  Seen fresh;
+  ASSERT_TRUE(rig.run_until(
+      [&] {
+        for (int side = 0; side < 2; ++side)
+          if (!fresh.tick[side] && rig.peers[side].session.round() == 1)
+            fresh.tick[side] = rig.peers[side].session.next_tick() - 1;
+        return fresh.tick[0] && fresh.tick[1];
+      },
+      5000));
+  EXPECT_EQ(*fresh.tick[0], *fresh.tick[1]);
+  rig.run_until([] { return false; }, rig.net.now() + 1000);
+  for (int side = 0; side < 2; ++side) {
+    const Hovra2Player& g = *rig.peers[side].game;
+    EXPECT_EQ(rig.peers[side].session.round(), 1);
+    EXPECT_FALSE(g.started);
+    EXPECT_TRUE(g.pipes.empty());
+    EXPECT_EQ(rig.peers[side].own().box.y1, g.HEIGHT / 2 - 25);
+  }
+}
+
+TEST(Duel, PacketsOutsideTheRulesAreDroppedAndCountedAndChangeNothing) {
+  DuelRig rig({20});
+  start(rig);
+  DuelLink& forger = rig.net.end(1);
+  const std::uint32_t tick = rig.peers[0].session.next_tick();
+  const std::vector<std::vector<std::uint8_t>> forged{
+      {},
+      {1, 16, 28},
+      encode_packet(TickPacket{tick + 1000, 0xFFFFFFFF}),         // far beyond the window
+      encode_packet(TickPacket{tick, 0, tick + 500}),             // hears of ticks never sent
+      encode_packet(CommandPacket{PacketType::start, 9, 0}),      // on the wrong channel
+  };
+  for (const auto& bytes : forged) forger.send(DuelChannel::unreliable, bytes);
+  rig.run_until([] { return false; }, rig.net.now() + 200);
+  EXPECT_EQ(rig.peers[0].session.counters().dropped, forged.size());
+  ASSERT_TRUE(rig.run_until([&] { return rig.both_over(); }, 900000));
+  rig.expect_confirmed_equal();
+}
+
+// The figures of the link: bytes a second each way, and how long after the friend's press
+// its bird moves on this screen, on a plain link of 40 ms one way.
+TEST(Duel, FriendsPressReachesTheScreenWithinTheDelayAndTwoTicks) {
+  constexpr double kDelay = 40;
+  DuelRig rig({kDelay});
+  start(rig);
+  const double from = rig.net.now();
+  const std::uint64_t sent0 = rig.net.bytes_sent(0), sent1 = rig.net.bytes_sent(1);
+  ASSERT_TRUE(rig.run_until([&] { return rig.both_over(); }, 900000));
+  const double seconds = (rig.net.now() - from) / 1000;
+  ASSERT_FALSE(rig.press_to_screen_ms.empty());
+  const double worst =
+      *std::max_element(rig.press_to_screen_ms.begin(), rig.press_to_screen_ms.end());
+  double sum = 0;
+  for (double ms : rig.press_to_screen_ms) sum += ms;
+  std::printf("duel figures: %.0f and %.0f bytes/s each way; press to friend's screen %.1f ms "
+              "mean, %.0f ms worst, over %zu presses; %llu ticks simulated again\n",
+              (rig.net.bytes_sent(0) - sent0) / seconds, (rig.net.bytes_sent(1) - sent1) / seconds,
+              sum / rig.press_to_screen_ms.size(), worst, rig.press_to_screen_ms.size(),
+              static_cast<unsigned long long>(rig.peers[0].session.counters().resimulated_ticks));
+  EXPECT_LE(worst, kDelay + 2 * kDuelTickMs);
+  EXPECT_LE((rig.net.bytes_sent(0) - sent0) / seconds, 2048);
 }
 
 }  // namespace
