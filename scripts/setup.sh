@@ -18,6 +18,7 @@ test=(
   desktop-file-utils appstream dpkg-dev file man-db
   emscripten googletest chromium optipng
   firefox-esr webkit2gtk-driver pulseaudio
+  clang-14 libclang-rt-14-dev
 )
 
 case "${1:-}" in

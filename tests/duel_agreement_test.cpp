@@ -100,8 +100,8 @@ TEST(DuelWorld, TheSmallerSideOfEachProposalNeverUnderTheLeastWorld) {
     EXPECT_EQ(agree_duel_world(c.a, c.b), c.agreed);
     EXPECT_TRUE(valid_duel_world(c.agreed));
   }
-  for (DuelWorld bad : {DuelWorld{1023, 600}, DuelWorld{1024, 599}, DuelWorld{0, 0},
-                        DuelWorld{16385, 1080}})
+  for (DuelWorld bad :
+       {DuelWorld{1023, 600}, DuelWorld{1024, 599}, DuelWorld{0, 0}, DuelWorld{16385, 1080}})
     EXPECT_FALSE(valid_duel_world(bad));
 }
 

@@ -1,9 +1,11 @@
 // The duel's packets: each type through the encoder and back, and everything else dropped.
+#include "duel/duel_packets.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "duel/duel_packets.h"
+#include "support/packet_check.h"
 
 namespace quillop {
 namespace {
@@ -18,7 +20,8 @@ std::vector<Packet> samples() {
           CommandPacket{PacketType::restart, 900, 4},
           CommandPacket{PacketType::voided, 5, 255},
           LeavePacket{},
-          tick};
+          tick,
+          TickPacket{3, 0x7, 2, 0, 1, 0, 0, 0xFFFF, 0}};
 }
 
 TEST(DuelPackets, EveryTypeComesBackAsItWasOfItsFixedSize) {
@@ -73,6 +76,37 @@ TEST(DuelPackets, DropsWhatIsNotAPacketOfThisVersionOnItsChannel) {
     EXPECT_FALSE(d.packet);
     EXPECT_EQ(d.reason, c.reason);
   }
+}
+
+// The fuzz target's seed corpus (tests/fuzz/corpus holds the same packets), each with every
+// one-byte change, cut and extension of it, replayed in order: under the sanitizers of the
+// asan preset a fault in the decoder shows here on every run, not by chance.
+TEST(DuelPackets, TheCorpusAndEveryOneByteChangeOfItDecodeSafely) {
+  std::size_t inputs = 0, decoded = 0;
+  const auto replay = [&](const std::vector<std::uint8_t>& bytes) {
+    ++inputs;
+    EXPECT_TRUE(testing::packet_bytes_hold(bytes));
+    decoded += decode_packet(DuelChannel::reliable, bytes).packet ||
+               decode_packet(DuelChannel::unreliable, bytes).packet;
+  };
+  for (const Packet& p : samples()) {
+    const auto bytes = encode_packet(p);
+    replay(bytes);
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+      for (std::uint8_t value : {0x00, 0x01, 0x10, 0x1c, 0x7f, 0x80, 0xff}) {
+        auto changed = bytes;
+        changed[at] = value;
+        replay(changed);
+      }
+      replay(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + at));
+    }
+    auto longer = bytes;
+    longer.push_back(0);
+    replay(longer);
+  }
+  // Most changes inside a body still decode; the head's reject the rest.
+  EXPECT_GT(decoded, inputs / 4);
+  EXPECT_LT(decoded, inputs);
 }
 
 }  // namespace

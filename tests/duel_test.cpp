@@ -287,9 +287,9 @@ TEST(Duel, PacketsOutsideTheRulesAreDroppedAndCountedAndChangeNothing) {
   const std::vector<std::vector<std::uint8_t>> forged{
       {},
       {1, 16, 28},
-      encode_packet(TickPacket{tick + 1000, 0xFFFFFFFF}),         // far beyond the window
-      encode_packet(TickPacket{tick, 0, tick + 500}),             // hears of ticks never sent
-      encode_packet(CommandPacket{PacketType::start, 9, 0}),      // on the wrong channel
+      encode_packet(TickPacket{tick + 1000, 0xFFFFFFFF}),     // far beyond the window
+      encode_packet(TickPacket{tick, 0, tick + 500}),         // hears of ticks never sent
+      encode_packet(CommandPacket{PacketType::start, 9, 0}),  // on the wrong channel
   };
   for (const auto& bytes : forged) forger.send(DuelChannel::unreliable, bytes);
   rig.run_until([] { return false; }, rig.net.now() + 200);
@@ -313,11 +313,12 @@ TEST(Duel, FriendsPressReachesTheScreenWithinTheDelayAndTwoTicks) {
       *std::max_element(rig.press_to_screen_ms.begin(), rig.press_to_screen_ms.end());
   double sum = 0;
   for (double ms : rig.press_to_screen_ms) sum += ms;
-  std::printf("duel figures: %.0f and %.0f bytes/s each way; press to friend's screen %.1f ms "
-              "mean, %.0f ms worst, over %zu presses; %llu ticks simulated again\n",
-              (rig.net.bytes_sent(0) - sent0) / seconds, (rig.net.bytes_sent(1) - sent1) / seconds,
-              sum / rig.press_to_screen_ms.size(), worst, rig.press_to_screen_ms.size(),
-              static_cast<unsigned long long>(rig.peers[0].session.counters().resimulated_ticks));
+  std::printf(
+      "duel figures: %.0f and %.0f bytes/s each way; press to friend's screen %.1f ms "
+      "mean, %.0f ms worst, over %zu presses; %llu ticks simulated again\n",
+      (rig.net.bytes_sent(0) - sent0) / seconds, (rig.net.bytes_sent(1) - sent1) / seconds,
+      sum / rig.press_to_screen_ms.size(), worst, rig.press_to_screen_ms.size(),
+      static_cast<unsigned long long>(rig.peers[0].session.counters().resimulated_ticks));
   EXPECT_LE(worst, kDelay + 2 * kDuelTickMs);
   EXPECT_LE((rig.net.bytes_sent(0) - sent0) / seconds, 2048);
 }

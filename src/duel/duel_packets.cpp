@@ -23,9 +23,9 @@ std::size_t size_of(PacketType type) {
 }
 
 bool known(std::uint8_t type) {
-  for (PacketType t : {PacketType::hello, PacketType::reveal, PacketType::start,
-                       PacketType::restart, PacketType::leave, PacketType::voided,
-                       PacketType::tick})
+  for (PacketType t :
+       {PacketType::hello, PacketType::reveal, PacketType::start, PacketType::restart,
+        PacketType::leave, PacketType::voided, PacketType::tick})
     if (type == std::uint8_t(t)) return true;
   return false;
 }

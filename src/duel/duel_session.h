@@ -47,9 +47,9 @@ struct DuelStatus {
 };
 
 struct DuelSetup {
-  int player = 1;         // 1 for the peer that opened the room, 2 for the one that joined
-  DuelWorld world;        // the world this peer would play alone
-  Digest secret{};        // from this peer's own entropy
+  int player = 1;   // 1 for the peer that opened the room, 2 for the one that joined
+  DuelWorld world;  // the world this peer would play alone
+  Digest secret{};  // from this peer's own entropy
 };
 
 // What the caller does at a tick before its step.

@@ -17,8 +17,7 @@ Digest commit_to(const Digest& secret) {
 
 }  // namespace
 
-SeedAgreement::SeedAgreement(int player, const Digest& secret)
-    : player_(player), secret_(secret) {}
+SeedAgreement::SeedAgreement(int player, const Digest& secret) : player_(player), secret_(secret) {}
 
 Digest SeedAgreement::commitment() const {
   return commit_to(secret_);
