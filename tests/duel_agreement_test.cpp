@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "duel/duel_world.h"
+#include "duel/queued_link.h"
 #include "duel/seed_agreement.h"
 #include "duel/sha256.h"
 
@@ -103,6 +104,39 @@ TEST(DuelWorld, TheSmallerSideOfEachProposalNeverUnderTheLeastWorld) {
   for (DuelWorld bad :
        {DuelWorld{1023, 600}, DuelWorld{1024, 599}, DuelWorld{0, 0}, DuelWorld{16385, 1080}})
     EXPECT_FALSE(valid_duel_world(bad));
+}
+
+// Two sessions joined as a page joins them, through the queues: one world, one seed, and a
+// friend whose reveal does not match its commitment refused.
+TEST(DuelJoin, TwoSessionsAgreeOnOneWorldAndOneSeedThroughTheQueues) {
+  double now = 0;
+  QueuedDuelLink one_link([&] { return now; }), two_link([&] { return now; });
+  DuelSession one(one_link, {1, {1920, 1080}, secret(1)});
+  EXPECT_EQ(one.status().state, DuelState::waiting);
+  DuelSession two(two_link, {2, {1333, 600}, secret(2)});
+  const auto pass = [](QueuedDuelLink& from, QueuedDuelLink& to) {
+    for (const auto& m : from.take_outgoing()) to.deliver(m.channel, m.bytes);
+  };
+  pass(one_link, two_link);
+  EXPECT_EQ(two.status().state, DuelState::connecting);
+  pass(two_link, one_link);
+  pass(one_link, two_link);
+  ASSERT_TRUE(one.ready() && two.ready());
+  EXPECT_EQ(*one.world(), (DuelWorld{1333, 600}));
+  EXPECT_EQ(*two.world(), *one.world());
+  EXPECT_EQ(*one.seed_words(), *two.seed_words());
+  EXPECT_STREQ(duel_state_name(one.status().state), "connected");
+
+  // A friend that reveals another secret than the one it committed to.
+  QueuedDuelLink three_link([&] { return now; });
+  DuelSession three(three_link, {1, {1920, 1080}, secret(3)});
+  const auto hello = three_link.take_outgoing();
+  QueuedDuelLink cheat_link([&] { return now; });
+  DuelSession cheat(cheat_link, {2, {1920, 1080}, secret(4)});
+  three_link.deliver(hello[0].channel, cheat_link.take_outgoing()[0].bytes);
+  three_link.deliver(DuelChannel::reliable, encode_packet(RevealPacket{secret(5)}));
+  EXPECT_FALSE(three.ready());
+  EXPECT_EQ(three.status().state, DuelState::left);
 }
 
 }  // namespace
