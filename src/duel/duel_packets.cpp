@@ -2,6 +2,7 @@
 #include "duel/duel_packets.h"
 
 #include <algorithm>
+#include <array>
 
 namespace quillop {
 
@@ -30,20 +31,32 @@ bool known(std::uint8_t type) {
   return false;
 }
 
+// Fills a buffer of the largest packet's size, then hands over just the bytes written: one
+// allocation a packet, sent every tick.
 class Writer {
  public:
-  explicit Writer(PacketType type) : bytes_{kDuelVersion, std::uint8_t(type)} {
+  explicit Writer(PacketType type) {
+    bytes_[0] = kDuelVersion;
+    bytes_[1] = std::uint8_t(type);
+    size_ = 2;
     put(std::uint16_t(size_of(type)));
   }
   template <typename T>
   void put(T value) {
-    for (std::size_t i = 0; i < sizeof(T); ++i) bytes_.push_back(std::uint8_t(value >> (8 * i)));
+    for (std::size_t i = 0; i < sizeof(T); ++i) bytes_[size_ + i] = std::uint8_t(value >> (8 * i));
+    size_ += sizeof(T);
   }
-  void put(const Digest& digest) { bytes_.insert(bytes_.end(), digest.begin(), digest.end()); }
-  std::vector<std::uint8_t> done() { return std::move(bytes_); }
+  void put(const Digest& digest) {
+    std::copy(digest.begin(), digest.end(), bytes_.begin() + size_);
+    size_ += digest.size();
+  }
+  std::vector<std::uint8_t> done() const {
+    return std::vector<std::uint8_t>(bytes_.begin(), bytes_.begin() + size_);
+  }
 
  private:
-  std::vector<std::uint8_t> bytes_;
+  std::array<std::uint8_t, kHead + 36> bytes_{};
+  std::size_t size_ = 0;
 };
 
 class Reader {
