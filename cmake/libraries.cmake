@@ -89,14 +89,28 @@ quillop_library(quillop_game FOLDERS shell SOURCES
   src/playfield/collisions.cpp
   src/presentation/texts.cpp
   src/presentation/death_effects.cpp
+  src/shell/duel_game.cpp
 )
-target_link_libraries(quillop_game PUBLIC quillop_api)
+target_link_libraries(quillop_game PUBLIC quillop_api quillop_duel)
 
 # What every backend shares, free of any library, a library each: quillop_loop (the one timer
 # queue and the passes' stamps), quillop_keys (keys' names and the full-screen key),
 # quillop_audio (the tones' mixer), quillop_input (below), quillop_render (what every
 # renderer shares: which shapes are drawn, the damage's regions, the text-layout cache) and
 # quillop_random (the random numbers' engine).
+# The duel by a link: its packets, the seed and world agreed at join, and the netcode that
+# simulates the friend's bird again as its presses arrive. Plain C++ over the link's
+# interface, shared by the desktop's tests and the page.
+quillop_library(quillop_duel FOLDERS duel SOURCES
+  src/duel/sha256.cpp
+  src/duel/seed_agreement.cpp
+  src/duel/duel_world.cpp
+  src/duel/duel_packets.cpp
+  src/duel/bird_step.cpp
+  src/duel/duel_session.cpp
+)
+target_link_libraries(quillop_duel PUBLIC quillop_api)
+
 quillop_library(quillop_loop FOLDERS platform/loop SOURCES src/platform/loop/timer_queue.cpp
                 src/platform/loop/pass_stamp.cpp)
 target_link_libraries(quillop_loop PUBLIC quillop_api)

@@ -19,7 +19,7 @@ test=(
   desktop-file-utils appstream dpkg-dev file man-db
   emscripten googletest chromium optipng
   firefox-esr webkit2gtk-driver pulseaudio
-  libboost-dev clang libclang-rt-14-dev
+  libboost-dev clang clang-14 libclang-rt-14-dev
 )
 
 case "${1:-}" in

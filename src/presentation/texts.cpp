@@ -35,6 +35,8 @@ constexpr Words kContinue{"Press ANY KEY to continue", "Tap ANYWHERE to continue
 constexpr Words kStart{"Press W or \u2191 to START\nPress SPACE to Reset",
                        "Tap your half to START\nTap New game to Reset"};
 constexpr Words kRestart{"Press SPACE to Restart", "Tap New game to Restart"};
+constexpr Words kVoid{"ROUND VOID\nThe two screens disagreed\nPress SPACE to Restart",
+                      "ROUND VOID\nThe two screens disagreed\nTap New game to Restart"};
 
 // Asked at every text drawn: a key pressed on a touch screen brings the keyboard's words
 // back from the next text on, and the texts already drawn keep theirs.
@@ -83,6 +85,11 @@ void Hovra2Player::show_game_over() {
   canvas.create_text(WIDTH / 2, HEIGHT / 2,
                      "GAME OVER\n" + result_line() + "\n" + pick(root, kRestart), kGameOverFont,
                      palette::white);
+}
+
+// A duel's round whose two games disagreed: over the field, on both screens.
+void Hovra2Player::show_void_text() {
+  canvas.create_text(WIDTH / 2, HEIGHT / 2, pick(root, kVoid), game_font(60), palette::white);
 }
 
 }  // namespace quillop

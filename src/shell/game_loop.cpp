@@ -5,6 +5,10 @@
 namespace quillop {
 
 void Hovra2Player::game_loop() {
+  if (duel) {
+    duel_tick();
+    return;
+  }
   if (!started) {
     arm_tick();
     return;

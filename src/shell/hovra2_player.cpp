@@ -30,6 +30,12 @@ Hovra2Player::Hovra2Player(Window& window, Devices devices_)
 }
 
 void Hovra2Player::reset_game() {
+  set_up_game();
+  game_loop();
+}
+
+// A fresh game without its first tick: a duel's fresh game comes within a tick.
+void Hovra2Player::set_up_game() {
   // Exactly one tick chain: the old one ends here before the new one starts.
   if (loop_id) {
     root.after_cancel(*loop_id);
@@ -51,8 +57,6 @@ void Hovra2Player::reset_game() {
   bird1_vel = bird2_vel = 0;
   create_game_texts();
   game_over_shown = false;
-
-  game_loop();
 }
 
 }  // namespace quillop

@@ -12,6 +12,10 @@
 #include "platform/api/window.h"
 
 namespace quillop {
+class DuelSession;
+}
+
+namespace quillop {
 
 // The one controller of a run: owns the window's drawing surface and every piece of game
 // state, and holds all of the game's behaviour. Its methods live beside the subsystem they
@@ -42,8 +46,16 @@ class Hovra2Player {
 
   // Shell.
   void reset_game();
+  void set_up_game();
   void game_loop();
   void key_press(const KeyEvent& event);
+
+  // A duel by a link: this controller plays one bird, the session the friend's. Called once,
+  // on a controller made for the agreed world, in place of the title screen.
+  void join_duel(DuelSession& session);
+  void duel_tick();
+  void duel_key(const std::string& key);
+  void show_void_text();
 
   // Playfield.
   void create_birds();
@@ -93,6 +105,12 @@ class Hovra2Player {
   ShapeId score_text = 0;
   bool game_over_shown = false;
   ShapeId start_text = 0;
+
+  // The duel, when this controller plays one: its session, and this peer's own press since
+  // the last tick. Null in the local game, which never reads the rest.
+  DuelSession* duel = nullptr;
+  bool duel_flap = false;
+  bool duel_void_shown = false;
 
  private:
   void arm_tick();

@@ -2,6 +2,7 @@
 #include <cctype>
 #include <string_view>
 
+#include "duel/duel_session.h"
 #include "platform/api/player_keys.h"
 #include "shell/hovra2_player.h"
 
@@ -28,6 +29,10 @@ void Hovra2Player::key_press(const KeyEvent& event) {
     reset_game();
     return;
   }
+  if (duel) {
+    duel_key(key);
+    return;
+  }
   if (key == "space") {
     reset_game();
     return;
@@ -46,6 +51,21 @@ void Hovra2Player::key_press(const KeyEvent& event) {
   }
   if (w && p1_alive) bird1_vel = FLAP_STRENGTH;
   if (up && p2_alive) bird2_vel = FLAP_STRENGTH;
+}
+
+// In a duel either player's key flies this peer's own bird, at once; starts and fresh games
+// are asked of the session, which sets them a few ticks ahead on both peers.
+void Hovra2Player::duel_key(const std::string& key) {
+  if (key == "space") {
+    duel->ask_fresh_game();
+    return;
+  }
+  if (key == "Escape") root.set_fullscreen(false);
+  if (!is_key(key, kPlayerKeys[0]) && !is_key(key, kPlayerKeys[1])) return;
+  if (!started)
+    duel->ask_start();
+  else
+    duel_flap = true;
 }
 
 }  // namespace quillop
