@@ -8,7 +8,7 @@ A new group: a module beside these, and its name in ORDER."""
 import importlib
 
 ORDER = ["intro", "waiting", "play", "sound", "window", "close", "faults", "no_display", "small_screen",
-         "winner", "options", "fullscreen_key", "depths"]
+         "winner", "options", "fullscreen_key", "window_place", "depths"]
 
 
 def load(name):
