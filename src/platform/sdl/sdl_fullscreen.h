@@ -47,9 +47,7 @@ class SdlFullscreen {
   // The frame SDL knows the window manager to put around the window: its top and left.
   struct Frame {
     int top = 0, left = 0;
-    bool operator==(const Frame& other) const {
-      return top == other.top && left == other.left;
-    }
+    bool operator==(const Frame& other) const { return top == other.top && left == other.left; }
   };
 
   void apply(bool on);
