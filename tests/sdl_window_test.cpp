@@ -3,9 +3,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -58,23 +60,37 @@ class SdlWindowOnDummy : public testing::Test {
   std::unique_ptr<SdlWindow> window;
 };
 
+// Timers armed out of order fire soonest first, never early; a cancelled one never fires,
+// nor one still waiting when the window closes. Each deadline is known only between the
+// clock's readings either side of arming it, which a busy machine may set far apart: the
+// order is checked for every two timers whose deadlines those readings tell apart.
 TEST_F(SdlWindowOnDummy, TimersFireSoonestFirstSameDelayInArmingOrderNeverEarly) {
   ASSERT_NE(window, nullptr);
+  struct Due {
+    Clock::time_point earliest, latest;
+  };
+  std::map<std::string, Due> due;
   std::vector<std::string> fired;
   std::vector<std::string> early;
+  const std::size_t to_fire = 6;
   const auto arm = [&](int ms, std::string name, std::function<void()> then = {}) {
-    const Clock::time_point due = Clock::now() + std::chrono::milliseconds(ms);
-    return window->after(ms, [&, due, name, then] {
-      if (Clock::now() < due) early.push_back(name);
+    const Clock::time_point earliest = Clock::now() + std::chrono::milliseconds(ms);
+    const TimerId id = window->after(ms, [&, name, then] {
+      if (Clock::now() < due[name].earliest) early.push_back(name);
       fired.push_back(name);
       if (then) then();
+      if (fired.size() == to_fire) window->close();
     });
+    due[name] = {earliest, Clock::now() + std::chrono::milliseconds(ms)};
+    return id;
   };
   TimerId first = 0;
   arm(30, "30", [&] {
-    window->after_cancel(first);  // fired already: nothing happens
-    window->after_cancel(12345);  // never armed: nothing happens
-    arm(0, "0 armed at 30", [&] { window->close(); });
+    // Armed in the pass that fired "30", so after every timer due by then, "0" among them.
+    arm(0, "0 armed at 30", [&] {
+      window->after_cancel(first);  // fired already: nothing happens
+      window->after_cancel(12345);  // never armed: nothing happens
+    });
   });
   arm(10, "10 a");
   const TimerId cancelled = arm(15, "15 cancelled");
@@ -85,7 +101,15 @@ TEST_F(SdlWindowOnDummy, TimersFireSoonestFirstSameDelayInArmingOrderNeverEarly)
   window->after_cancel(cancelled);
 
   window->run();
-  EXPECT_EQ(fired, (std::vector<std::string>{"0", "10 a", "10 b", "20", "30", "0 armed at 30"}));
+  std::vector<std::string> names = fired;
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"0", "0 armed at 30", "10 a", "10 b", "20", "30"}));
+  for (std::size_t i = 0; i < fired.size(); ++i)
+    for (std::size_t j = i + 1; j < fired.size(); ++j)
+      EXPECT_FALSE(due[fired[j]].latest < due[fired[i]].earliest)
+          << fired[j] << " was due before " << fired[i] << ", which fired first";
+  const auto at = [&](const char* name) { return std::find(fired.begin(), fired.end(), name); };
+  EXPECT_LT(at("10 a"), at("10 b")) << "the same delay: in the order armed";
   EXPECT_TRUE(early.empty()) << early.front() << " fired early";
 }
 
