@@ -72,8 +72,8 @@ void SdlFullscreen::place_at(int x, int y) {
 }
 
 // A window manager frames the window again only some time after it has its border back, and
-// SDL puts the window's inside where asked by the frame it knows then: until the window is
-// where it was asked to be, a frame that has changed since means putting it there again.
+// SDL puts the window's inside where asked by the frame it knew then: until the window is
+// there, the first frame that differs from that one means putting it there once more.
 void SdlFullscreen::place_again() {
   if (!placing_) return;
   int x = 0, y = 0;
@@ -81,7 +81,8 @@ void SdlFullscreen::place_again() {
   if (x == placing_->x && y == placing_->y) {
     placing_.reset();
   } else if (!(frame_now() == placed_with_)) {
-    place_at(placing_->x, placing_->y);
+    SDL_SetWindowPosition(window_, placing_->x, placing_->y);
+    placing_.reset();  // once: a manager that puts it elsewhere has the last word
   }
 }
 
