@@ -15,7 +15,7 @@ play=(
 )
 test=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool x11-utils imagemagick python3 valgrind
+  xvfb xdotool x11-utils imagemagick python3 valgrind openbox
   desktop-file-utils appstream dpkg-dev file man-db
   emscripten googletest chromium optipng
   firefox-esr webkit2gtk-driver pulseaudio

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,7 +32,17 @@ class VirtualPad {
   VirtualPad& operator=(const VirtualPad&) = delete;
 
   void set(SDL_GameControllerButton button, bool down) {
-    if (joystick_) SDL_JoystickSetVirtualButton(joystick_, button, down ? 1 : 0);
+    if (!joystick_) return;
+    SDL_JoystickSetVirtualButton(joystick_, button, down ? 1 : 0);
+    set_[button] = down;
+  }
+
+  // Whether SDL has taken up every button as last set: it has then queued their events.
+  bool taken_up() const {
+    for (const auto& [button, down] : set_) {
+      if (joystick_ && (SDL_JoystickGetButton(joystick_, button) != 0) != down) return false;
+    }
+    return true;
   }
 
   void unplug() {
@@ -38,6 +50,7 @@ class VirtualPad {
     const SDL_JoystickID id = SDL_JoystickInstanceID(joystick_);
     SDL_JoystickClose(joystick_);
     joystick_ = nullptr;
+    set_.clear();
     // Device numbers shift as others come and go; the instance id stays.
     for (int i = 0; i < SDL_NumJoysticks(); ++i) {
       if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
@@ -46,6 +59,7 @@ class VirtualPad {
 
  private:
   SDL_Joystick* joystick_ = nullptr;
+  std::map<SDL_GameControllerButton, bool> set_;
 };
 
 class ControllersOnDummy : public testing::Test {
@@ -68,19 +82,37 @@ class ControllersOnDummy : public testing::Test {
 
   VirtualPad& plug() { return *pads.emplace_back(std::make_unique<VirtualPad>()); }
 
-  // Runs the event loop through `steps`, one every 25 ms so that the loop sees each one
-  // before the next, then closes the window. Each step may press buttons; those it pressed
-  // are let go at the start of the next one.
+  // Runs the event loop through `steps`, then closes the window. Each step may plug pads in,
+  // pull them out and press buttons; those it pressed are let go before the next one. The
+  // next waits until the loop has seen all that: SDL has taken up every button as set (it
+  // does so as the loop asks it for events), and the loop has handled every event queued.
   void run(std::vector<std::function<void()>> steps) {
     std::size_t next = 0;
+    bool letting_go = false;
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     std::function<void()> step = [&] {
-      for (auto& [pad, button] : held) pad->set(button, false);
-      held.clear();
-      if (next == steps.size()) return window->close();
-      steps[next++]();
-      window->after(25, step);
+      const bool seen =
+          std::all_of(pads.begin(), pads.end(), [](auto& p) { return p->taken_up(); }) &&
+          !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+      if (!seen) {
+        if (std::chrono::steady_clock::now() > bound) {
+          ADD_FAILURE() << "the loop never saw step " << next;
+          return window->close();
+        }
+        return void(window->after(5, step));  // long enough for the loop to ask SDL for events
+      }
+      if (!letting_go && !held.empty()) {
+        for (auto& [pad, button] : held) pad->set(button, false);
+        held.clear();
+        letting_go = true;
+      } else {
+        letting_go = false;
+        if (next == steps.size()) return window->close();
+        steps[next++]();
+      }
+      window->after(5, step);
     };
-    window->after(25, step);
+    window->after(0, step);
     window->run();
   }
 
@@ -152,6 +184,35 @@ TEST_F(ControllersOnDummy, PluggedInAndOutWhileTheGameRuns) {
       [&] { press(*third, SDL_CONTROLLER_BUTTON_X); },   // w
   });
   EXPECT_EQ(keys, (std::vector<std::string>{"w", "Up", "w", "Up", "w"}));
+}
+
+// Back is Escape: out of full-screen the first time, and nothing in the window the player
+// has sized and placed since.
+TEST_F(ControllersOnDummy, BackInAWindowLeavesItAsThePlayerLeftIt) {
+  ASSERT_NE(window, nullptr);
+  window->set_fullscreen(true);  // the game, as it starts
+  window->on_key_press([this](const KeyEvent& e) {
+    keys.push_back(e.keysym);
+    if (e.keysym == "Escape") window->set_fullscreen(false);  // as the game does
+  });
+  SDL_Window* sdl = window->sdl_window();
+  int x = 0, y = 0, width = 0, height = 0;
+  VirtualPad& pad = plug();
+  run({
+      [&] { press(pad, SDL_CONTROLLER_BUTTON_BACK); },
+      [&] {
+        SDL_GetWindowSize(sdl, &width, &height);
+        EXPECT_EQ(width, window->screen_width() * 3 / 4) << "out of full-screen";
+        SDL_SetWindowSize(sdl, 700, 500);  // the player's window
+        SDL_SetWindowPosition(sdl, 40, 30);
+      },
+      [&] { press(pad, SDL_CONTROLLER_BUTTON_BACK); },
+  });
+  EXPECT_EQ(keys, (std::vector<std::string>{"Escape", "Escape"}));
+  EXPECT_FALSE(window->fullscreen());
+  SDL_GetWindowPosition(sdl, &x, &y);
+  SDL_GetWindowSize(sdl, &width, &height);
+  EXPECT_EQ((std::vector<int>{x, y, width, height}), (std::vector<int>{40, 30, 700, 500}));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <mutex>
 #include <thread>
@@ -64,8 +65,8 @@ class SdlTonesOnDisk : public testing::Test {
 
 // A jingle's tones played one after another on a thread, as a death plays them, sound as one
 // unbroken stretch of 460 ms, each jingle alike to the sample; two jingles started in one pass
-// of the loop are that jingle twice as loud, sample for sample. So too once the device has
-// been stopped in silence and goes on for them.
+// of the loop are that jingle twice as loud, sample for sample. The first plays on a device
+// just opened, every later one on a device stopped in silence that goes on for it.
 TEST_F(SdlTonesOnDisk, JinglesSoundWholeAndTwoOfOnePassAsOne) {
   SdlTones& tones = SdlTones::shared();
   ASSERT_TRUE(tones.open()) << tones.problem();
@@ -76,7 +77,18 @@ TEST_F(SdlTonesOnDisk, JinglesSoundWholeAndTwoOfOnePassAsOne) {
       played += tones.play_tone(hertz, ms);
     ++done;
   };
-  // The loop's thread: each pass starts `count` jingles, as deaths in one tick do.
+  // Only a hung device takes as long.
+  const auto within = [](const std::function<bool()>& state) {
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!state()) {
+      if (std::chrono::steady_clock::now() > bound) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+  };
+  // The loop's thread: each pass starts `count` jingles, as deaths in one tick do. The pass
+  // is over once the device has mixed all of them and stopped in the silence after: what it
+  // wrote last is some of that silence, and the file stands still until the next tone.
   SystemThreads threads;
   const auto pass_starting = [&](int count) {
     done = 0;
@@ -84,31 +96,14 @@ TEST_F(SdlTonesOnDisk, JinglesSoundWholeAndTwoOfOnePassAsOne) {
       PassStamp::begin(std::chrono::steady_clock::now());
       for (int i = 0; i < count; ++i) threads.start_detached(jingle);
     }).join();
-    while (done < count) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    // Each thread went up to a lead before its last tone's end: the device plays the rest.
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-  };
-  // In silence the device is stopped: its file stops growing.
-  const auto stopped = [this] {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    std::size_t size = written_so_far();
-    while (std::chrono::steady_clock::now() < until) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(500));
-      if (written_so_far() == size) return true;
-      size = written_so_far();
-    }
-    return false;
+    ASSERT_TRUE(within([&] { return done == count; })) << "the jingles' threads end";
+    ASSERT_TRUE(within([&] { return tones.resting(); })) << "the device stops in silence";
   };
   std::vector<std::size_t> ends;
-  for (int i = 0; i < 2; ++i) {
+  for (int i = 0; i < 3; ++i) {
     pass_starting(1);
     ends.push_back(written_so_far());
   }
-  // The third single and the two at once each start from a stopped device.
-  ASSERT_TRUE(stopped()) << "no blocks asked for in silence";
-  pass_starting(1);
-  ends.push_back(written_so_far());
-  ASSERT_TRUE(stopped());
   pass_starting(2);
   tones.close();
   const auto samples = written();

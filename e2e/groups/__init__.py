@@ -8,7 +8,8 @@ A new group: a module beside these, and its name in ORDER."""
 import importlib
 
 ORDER = ["intro", "waiting", "play", "sound", "window", "close", "faults", "no_display", "small_screen",
-         "winner", "options", "fullscreen_key", "depths", "stalled_server", "thread_limit"]
+         "winner", "options", "fullscreen_key", "window_place", "depths", "stalled_server",
+         "thread_limit"]
 
 
 def load(name):

@@ -5,7 +5,7 @@ import time
 
 from checks import check
 from harness import Game
-from pictures import RED, SKY, YELLOW, check_bird, close_to
+from pictures import RED, SKY, WHITE, YELLOW, check_bird, close_to
 
 
 def run(tools):
@@ -45,15 +45,24 @@ def run(tools):
     check_bird(shot, YELLOW, 200, H // 2 - 25, "full-screen again: bird 1")
     check_bird(shot, RED, 300, H // 2 - 25, "full-screen again: bird 2")
 
+    def prompt_shown(_):
+        g = game.geometry()
+        s = game.grab(g["x"], g["y"], g["width"], g["height"])
+        return s.bbox(WHITE, (s.left + g["width"] // 4, s.top + g["height"] // 3, s.left + 3 * g["width"] // 4,
+                              s.top + 2 * g["height"] // 3)) is not None
+
     game.keydown("F11")
     time.sleep(1.5)  # the key repeats many times meanwhile
     game.keyup("F11")
-    game.wait_for("the window after F11 held", windowed, 10, interval=0.1, shot=lambda: None)
-    time.sleep(0.5)
+    # W starts the game, taking the start prompt away: every repeat before it has been handled.
+    game.key("w")
+    game.wait_for("the start prompt gone after F11 held and W", lambda s: not prompt_shown(s), 10, interval=0.05,
+                  shot=lambda: None)
     check(windowed(None), "F11 held for 1.5 s switches once: the window, and it stays (%s)" % game.geometry())
 
-    game.key("Escape")
-    time.sleep(0.5)
+    # Space sets up a fresh game, the prompt back: Escape before it has been handled.
+    game.key("Escape", "space")
+    game.wait_for("the start prompt back after Escape and Space", prompt_shown, 10, interval=0.05, shot=lambda: None)
     check(windowed(None), "Escape in the window leaves it a window")
     game.key("F11")
     game.wait_for("full-screen after Escape and F11", full, 10, interval=0.1, shot=lambda: None)

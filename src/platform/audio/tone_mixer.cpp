@@ -137,6 +137,11 @@ void ToneMixer::wait_for_sound() {
   quiet_from_ = mixed_;
 }
 
+bool ToneMixer::paused() const {
+  std::lock_guard lock(mutex_);
+  return paused_;
+}
+
 const ToneMixer::Playing* ToneMixer::find(Voice voice) const {
   const auto found = std::find_if(playing_.begin(), playing_.end(),
                                   [voice](const Playing& p) { return p.voice == voice; });

@@ -101,6 +101,9 @@ class ToneMixer {
   // Blocks until a tone is placed or the mixer is shut down, and ends the pause: the device
   // should go on.
   void wait_for_sound();
+  // Whether the mixer is paused: the device stopped in silence, asking for no block until a
+  // tone comes. For a test to wait on.
+  bool paused() const;
   // Silence mixed before the device may be stopped: enough for what the device still holds
   // to be heard, and to keep a device from stopping between the tones of one game.
   static constexpr std::int64_t kIdleFrames = kToneRate / 2;  // 500 ms

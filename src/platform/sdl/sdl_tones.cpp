@@ -128,4 +128,8 @@ bool SdlTones::play_tone(int hertz, int milliseconds) {
   return impl_->tones.play_tone(hertz, milliseconds);
 }
 
+bool SdlTones::resting() const {
+  return impl_->mixer.paused();
+}
+
 }  // namespace quillop

@@ -38,6 +38,9 @@ class SdlTones final : public ToneGenerator {
   // tone by the loop's pass that started the thread, each next one where the last ends; returns
   // once what is left of it lies within the mixer's lead of 200 ms.
   bool play_tone(int hertz, int milliseconds) override;
+  // Whether the device is stopped in silence: all it was given has been mixed, and it asks
+  // for no block until a tone comes. For a test to wait on.
+  bool resting() const;
 
   struct Impl;
 

@@ -6,8 +6,8 @@
 // canvas the game shows, and the icon's pixels.
 // Supported:
 //  - full-screen on the screen the window starts on, borderless at the screen's size until
-//    the first frame is out; a resizable window of 3/4 the screen out of it (Escape), F11
-//    switches back and forth;
+//    the first frame is out; out of it (Escape), a resizable window that comes back as the
+//    player left it (3/4 of the screen the first time), F11 switches back and forth;
 //  - key presses as X keysym names, held keys repeating; two game controllers standing in
 //    for the players' keys; fingers on a touch screen, each the key of the window's half it
 //    lands on (touch_halves.h: "w" left, "Up" right), once however long it is held;
