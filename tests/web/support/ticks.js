@@ -1,0 +1,84 @@
+// The page's own clock for the browser tests: its ticks, counted as they run, and the birds'
+// tops as each tick leaves them on the canvas, so that a test waits for the game to get
+// somewhere rather than for a span of the machine's time. A busy machine only makes the
+// ticks come later; a deadline of the machine's time bounds every wait.
+//
+// Counts every run of the page's one timer (QuillopTimer.fire): a tick, the end of a death's
+// flash where it is not due with one, or a poll of the controllers (none in these tests). Not for Firefox or WebKit's
+// drivers (playwright's pages only).
+'use strict';
+
+const BIRD_COLUMNS = [220, 320];  // the birds' middle columns, in scene pixels
+
+// From now on the page counts its ticks (window.__ticks.count) and keeps each tick's birds'
+// tops, in scene px, read from the canvas after the tick's repaint: __ticks.tops[i] is what
+// tick i left; __ticks.downs, the count as each finger landed since. A top is null for a bird not there, hidden by a death's white flash, or above
+// the 100th row (where the title's texts are read as no bird).
+function watchTicks(page) {
+  return page.evaluate((columns) => {
+    if (window.__ticks) return;
+    const T = window.QuillopTimer, P = window.QuillopScreen, w = window.__ticks = {count: 0, tops: []};
+    const top = (x) => {
+      const c = P.canvas, scale = c.width / P.sceneWidth, column = Math.round(x * scale);
+      const pixels = c.getContext('2d').getImageData(column, 0, 1, c.height).data;
+      for (let y = Math.round(100 * scale), end = c.height - Math.round(2 * scale); y < end; ++y) if (pixels[4 * y + 2] < 200) return y / scale;
+      return null;
+    };
+    // The tick count as each finger lands (before the page's own listener).
+    w.downs = [];
+    document.addEventListener('pointerdown', () => w.downs.push(w.count), true);
+    const fire = T.fire;
+    T.fire = function () {
+      fire();
+      w.tops.push(columns.map(top));
+      ++w.count;
+    };
+    // The armed timer calls the old function: it is armed anew, to count from its next run.
+    if (T.timer) {
+      clearTimeout(T.timer);
+      T.timer = setTimeout(T.fire, Math.max(0, T.due - performance.now()));
+    }
+  }, BIRD_COLUMNS);
+}
+
+// How many ticks have run since watchTicks.
+const tickCount = (page) => page.evaluate(() => window.__ticks.count);
+
+// Waits until the page has run tick number `n` (counted from watchTicks); `ms` of the
+// machine's time bound it.
+async function untilTick(page, n, ms = 30000) {
+  await page.waitForFunction((n) => window.__ticks.count >= n, n, {timeout: ms, polling: 10});
+}
+
+// Waits for `ticks` more ticks of the page.
+async function ticksPass(page, ticks, ms = 30000) {
+  await untilTick(page, (await tickCount(page)) + ticks, ms);
+}
+
+// The birds' tops that ticks `from` up to (not including) `to` left.
+const topsOf = (page, from, to) =>
+  page.evaluate(([from, to]) => window.__ticks.tops.slice(Math.max(0, from), to), [from, to]);
+
+// Waits until the page has seen finger number `n` land (counted from watchTicks, from 0);
+// resolves to the count of ticks then (null where `ms` ended the wait first).
+async function landed(page, n, ms = 30000) {
+  const {until} = require('./wait.js');
+  const downs = await until(() => page.evaluate(() => window.__ticks.downs), (d) => d.length > n, ms);
+  return downs.length > n ? downs[n] : null;
+}
+
+// Waits until bird `bird` (0 or 1) is falling below `y`, as the last two ticks left it, or
+// has gone (two ticks without it); resolves to the count of ticks then and the bird's top
+// (null for a bird gone, or for a wait that `ms` ended).
+async function untilFalling(page, bird, y, ms = 30000) {
+  const read = () => page.evaluate(() => ({count: window.__ticks.count, last: window.__ticks.tops.slice(-2)}));
+  const state = ({last}) => {
+    const [a, b] = last.map((tops) => tops[bird]);
+    return last.length < 2 ? 'none' : a === null && b === null ? 'gone' : a !== null && b !== null && b > a && b > y ? 'falling' : 'none';
+  };
+  const {until} = require('./wait.js');
+  const seen = await until(read, (s) => state(s) !== 'none', ms);
+  return {count: seen.count, top: state(seen) === 'falling' ? seen.last[1][bird] : null};
+}
+
+module.exports = {watchTicks, tickCount, untilTick, ticksPass, topsOf, untilFalling, landed};
