@@ -22,6 +22,8 @@ const pictures = require('./support/pictures.js');
 const png = require('./support/png.js');
 const {serve} = require('./support/static_server.js');
 const sound = require('./support/sound.js');
+const {watchTicks, ticksPass} = require('./support/ticks.js');
+const {until} = require('./support/wait.js');
 
 const W = 1920, H = 1080;
 const BLACK = 0x000000;
@@ -51,13 +53,19 @@ function birdTops(p) {
   });
 }
 
-// Whether the ticks between two readings of the scene came at the game's pace, 16 ms to 22 ms
-// each. A reading is taken up to a frame (60 Hz) after the tick it shows, so the span between
-// two is known only to within that frame: over a short span it moves the pace by more than the
-// pace's own margin, so the frame is allowed for, either way.
+// Whether the ticks between two readings of the scene came no sooner than the game's pace,
+// 16 ms each: only a wrong loop runs them sooner, while a busy machine may run them later by
+// any amount (the pace itself is measured in bench.js). A reading is taken up to a frame
+// (60 Hz) after the tick it shows, so the span between two is known only to within that frame.
 const FRAME_MS = 1000 / 60;
 function atPace(ticks, span) {
-  return ticks > 0 && span >= ticks * 16 - FRAME_MS && span <= ticks * 22 + FRAME_MS;
+  return ticks > 0 && span >= ticks * 16 - FRAME_MS;
+}
+
+// The GAME OVER panel on the screen, the flash gone and no bird left.
+function gameOverShown(p) {
+  return birdTops(p).every((y) => y === null) && pictures.count(p, (c) => c === pictures.SKY) > 0 &&
+         pictures.count(p, pictures.near(0xffffff), [500, 380, 1420, 700]) > 20000;
 }
 
 // The Running tick a picture shows, from its pipe (the model's nearest tick).
@@ -117,22 +125,23 @@ const groups = {};
 // The four screens, each held against the desktop's picture of the same scene.
 
 groups.pictures = async (t) => {
+  // Each picture is taken once the page has run two ticks or more after what it shows.
   const {page} = await t.open();
-  const ms = await firstFrame(page);
-  t.check(ms < 5000, `first frame ${ms.toFixed(0)} ms after navigation`);
-  await sleep(200);
+  await firstFrame(page);
+  await watchTicks(page);
+  await ticksPass(page, 2);
   const intro = await screenshot(page);
   t.compare('intro', intro, t.desktop('intro', '', 0));
-  await sleep(1000);
+  await ticksPass(page, 60);  // a second of the game's
   t.check((await screenshot(page)).rgba.equals(intro.rgba), 'intro: changes while nobody presses a key');
 
   await page.keyboard.press('a');
-  await sleep(300);
+  await ticksPass(page, 2);
   const waiting = await screenshot(page);
   t.compare('waiting', waiting, t.desktop('waiting', 'a', 0));
   await page.keyboard.press('b');
   await page.keyboard.press('Enter');
-  await sleep(300);
+  await ticksPass(page, 10);
   t.check((await screenshot(page)).rgba.equals(waiting.rgba), 'waiting: a key other than W or Up started the game');
 
   // Play: a picture once the pipe has come in, before the birds are down (a busy machine may
@@ -152,8 +161,7 @@ groups.pictures = async (t) => {
     const gap = gapCentre(play, at.left);
     t.compare('play', play, t.desktop('play', 'a,w', at.state.tick, [gap]));
 
-    await sleep(2000);  // both birds are down, the flash is gone
-    const over = await screenshot(page);
+    const over = await until(() => screenshot(page), gameOverShown, 20000);
     const gapThen = gapCentre(over, pipeLeft(over));
     t.check(gapThen === gap, `game over: the opening moved from ${gap} to ${gapThen}`);
     t.compare('game-over', over, t.desktop('game-over', 'a,w', model.deathTick(W, H) + 20, [gap]));

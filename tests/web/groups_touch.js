@@ -78,7 +78,7 @@ const groups = {};
 groups.touch = async (t) => {
   for (const [w, h] of [[844, 390], [390, 844]]) {
     const name = `${w}x${h}`;
-    const {page, context} = await openPage(t, t.url, {phone: [w, h]});
+    const game = await openPage(t, t.url, {phone: [w, h]}), {page, context} = game;
     await firstFrame(page);
     await watchTicks(page);
     const cdp = await context.newCDPSession(page);
@@ -109,7 +109,8 @@ groups.touch = async (t) => {
     const left = await until(() => waitingNow(page, scene), (l) => l.waiting && l.fullscreen && l.sound === 'running', 10000);
     t.check(left.waiting, `${name}: after the first tap the birds are at ${left.tops}, not waiting at ${WAITING_TOP}`);
     t.check(left.fullscreen && left.sound === 'running',
-            `${name}: after the first tap full-screen and sound are ${left.fullscreen},${left.sound}`);
+            `${name}: after the first tap full-screen and sound are ${left.fullscreen},${left.sound}; ` +
+            `the console said ${JSON.stringify(game.console.map((m) => m.text))}`);
 
     // Upright, one line in the bar under the scene says sideways is bigger; sideways, none.
     const turn = await turnLine(page);
@@ -275,8 +276,9 @@ async function rise(page, from, ticks) {
   if (from === null) return {before: [null, null], highest: [Infinity, Infinity]};
   await untilTick(page, from + ticks);
   const earlier = await topsOf(page, from - 10, from), after = await topsOf(page, from, from + ticks);
-  const before = [0, 1].map((i) => earlier.map((t) => t[i]).filter((y) => y !== null).pop() ?? null);
-  const highest = [0, 1].map((i) => Math.min(...after.map((t) => (t[i] === null ? Infinity : t[i]))));
+  const seen = (y) => typeof y === 'number';
+  const before = [0, 1].map((i) => earlier.map((t) => t[i]).filter(seen).pop() ?? null);
+  const highest = [0, 1].map((i) => Math.min(...after.map((t) => (seen(t[i]) ? t[i] : Infinity))));
   return {before, highest};
 }
 
@@ -319,16 +321,18 @@ async function touchesLost(t, slowdown, count) {
 // keys' words back at the next text drawn, and a finger on the New game button touch's.
 
 groups.words = async (t) => {
+  // Each picture is taken once the page has run two ticks after what it shows.
   const {page, context} = await openPage(t, t.url, {phone: [W, H], ratio: 1});
   await firstFrame(page);
+  await watchTicks(page);
   await page.addStyleTag({content: '#new-game { visibility: hidden; }'});  // not the game's
-  await sleep(200);
+  await ticksPass(page, 2);
   t.compare('intro-touch', await screenshot(page), t.desktop('intro-touch', '=touch', 0));
   await tap(await context.newCDPSession(page), [W * 0.75, H * 0.5]);  // the right half: Up
-  await sleep(300);
+  await ticksPass(page, 2);
   t.compare('waiting-touch', await screenshot(page), t.desktop('waiting-touch', '=touch,Up', 0));
   await page.keyboard.press('Space');  // a fresh game, its texts drawn for keys
-  await sleep(300);
+  await ticksPass(page, 2);
   t.compare('waiting-keys', await screenshot(page), t.desktop('waiting-keys', '=touch,Up,=keys,space', 0));
   // Hidden from the pictures, the button is shown only for the finger on it.
   const button = await page.evaluate(() => {
@@ -338,7 +342,7 @@ groups.words = async (t) => {
   });
   await tap(await context.newCDPSession(page), button);
   await page.evaluate(() => { document.getElementById('new-game').style.visibility = ''; });
-  await sleep(300);
+  await ticksPass(page, 2);
   t.compare('new-game-touch', await screenshot(page),
             t.desktop('new-game-touch', '=touch,Up,=keys,space,=touch,space', 0));
 };
@@ -355,8 +359,7 @@ groups.buttons = async (t) => {
     const {page, context} = await openPage(t, t.url, {phone: [w, h], ratio});
     await firstFrame(page);
     await tap(await context.newCDPSession(page), [w * 0.75, h * 0.5]);
-    await sleep(300);
-    const b = await page.evaluate(() => {
+    const b = await until(() => page.evaluate(() => {
       const button = document.getElementById('new-game'), r = button.getBoundingClientRect();
       const scene = document.getElementById('scene').getBoundingClientRect();
       const range = document.createRange();
@@ -370,7 +373,7 @@ groups.buttons = async (t) => {
               overflow: button.scrollWidth > button.clientWidth || button.scrollHeight > button.clientHeight,
               font: getComputedStyle(button).fontSize, page: [innerWidth, innerHeight],
               scale: scene.width / QuillopScreen.sceneWidth};
-    });
+    }), (b) => b.shown, 10000);  // shown once the tap is seen
     const [x1, y1, x2, y2] = b.box;
     t.check(b.shown && x2 - x1 >= 44 && y2 - y1 >= 44, `${name}: the button is ${JSON.stringify(b)}`);
     t.check(b.inside && !b.overflow, `${name}: the label runs past the button: ${JSON.stringify(b)}`);
@@ -442,10 +445,9 @@ async function playInFrame(t, hostUrl) {
 
   // Before a click the keys are the host's, and the game says how to play.
   await page.keyboard.press('PageDown');
-  await sleep(300);
-  t.check(await scrolled() > 0, 'before a click: PageDown did not scroll the host page');
+  t.check(await until(scrolled, (y) => y > 0, 10000) > 0, 'before a click: PageDown did not scroll the host page');
   await page.keyboard.press('Home');
-  await sleep(300);
+  await until(scrolled, (y) => y === 0, 10000);
   const before = await state();
   t.check(before.cue && !before.focused, `before a click: ${JSON.stringify(before)}`);
   t.save('before-click.png', await screenshot(page));
@@ -453,24 +455,24 @@ async function playInFrame(t, hostUrl) {
   // The click gives the game the keyboard and the sound; the title stays for a key.
   const box = await page.locator('#game').boundingBox();
   await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
-  await sleep(300);
-  const clicked = await state();
+  const clicked = await until(state, (s) => !s.cue && s.focused && s.sound === 'running', 10000);
   t.check(!clicked.cue && clicked.focused && clicked.sound === 'running',
           `after the click: ${JSON.stringify(clicked)}`);
 
   // Then keys play: Space does not scroll the host; W starts, bird 1 flies above bird 2.
   // Full-screen, which the host does not allow, is never asked for.
   const scene = await sceneOf(frame);
+  await watchTicks(frame);
   await page.keyboard.press('Space');
   await page.keyboard.press('w');
   for (let i = 0; i < 6; ++i) {
-    await sleep(60);
+    await ticksPass(frame, 4);
     await page.keyboard.press('w');
   }
   await page.keyboard.press('Space');
   await page.keyboard.press('ArrowUp');
   await page.keyboard.press('w');
-  await sleep(150);
+  await ticksPass(frame, 9);
   const tops = await birdTops(frame, scene);
   t.check(tops[0] !== null && tops[1] !== null && tops[0] < tops[1] - 10,
           `in the frame: W did not lift bird 1 (${tops[0]}) above bird 2 (${tops[1]})`);
@@ -482,13 +484,11 @@ async function playInFrame(t, hostUrl) {
   // Tab leaves the game for the host's next link; the cue is back, and the keys scroll the
   // host again.
   await page.keyboard.press('Tab');
-  await sleep(200);
-  const left = await state();
+  const left = await until(state, (s) => s.cue, 10000);
   const where = await page.evaluate(() => document.activeElement.id);
   t.check(where === 'after' && left.cue, `Tab: the host's focus is on "${where}", ${JSON.stringify(left)}`);
   await page.keyboard.press('PageDown');
-  await sleep(300);
-  t.check(await scrolled() > 0, 'after Tab: PageDown did not scroll the host page');
+  t.check(await until(scrolled, (y) => y > 0, 10000) > 0, 'after Tab: PageDown did not scroll the host page');
 }
 
 // ---------------------------------------------------------------------------------------
@@ -519,10 +519,12 @@ groups.resume = async (t) => {
     const {page} = game;
     await firstFrame(page);
     await page.keyboard.press('a');  // the first action: the context made, its resume asked for
-    await sleep(100);
+    if (held.refuseFirst) {  // the refusal seen, as the page says
+      await until(async () => game.console.some((m) => m.text.includes('held the sound back')), (said) => said, 10000);
+    }
     await page.keyboard.press('w');  // the next: asked again where refused
-    await sleep(2500);               // both birds fall: the jingle
-    const {sounds} = await sound.recordedSounds(page);
+    // Both birds fall: the jingle, heard once the context runs.
+    const {sounds} = await until(() => sound.recordedSounds(page), (r) => r.sounds.length >= 1, 20000);
     const asked = await page.evaluate(() => window.__resumes);
     t.check(asked === resumes && sounds.length >= 1,
             `${name}: ${asked} resumes asked for, ${sounds.length} jingles heard`);
@@ -539,6 +541,7 @@ groups.resume = async (t) => {
 groups.layouts = async (t) => {
   const {page, context} = await openPage(t, t.url);
   await firstFrame(page);
+  await watchTicks(page);
   const cdp = await context.newCDPSession(page);
   const press = async (key, code, keyCode) => {
     for (const type of ['keyDown', 'keyUp']) {
@@ -548,18 +551,18 @@ groups.layouts = async (t) => {
   };
   const scene = await sceneOf(page);
   await press('\u0444', 'KeyA', 65);  // Cyrillic "ф": leaves the title, as any key does
-  await sleep(200);
+  await ticksPass(page, 2);
   await press('\u0430', 'KeyF', 70);  // Cyrillic "а" is no W: the game waits
-  await sleep(200);
+  await ticksPass(page, 3);
   const waiting = await birdTops(page, scene);
   t.check(waiting.every((y) => y !== null && Math.abs(y - (1080 / 2 - 25)) < 1.5),
           `a Cyrillic key not in W's place started the game: the birds at ${waiting}`);
   await press('\u0446', 'KeyW', 87);  // "ц" in W's place starts the game
   for (let i = 0; i < 8; ++i) {
-    await sleep(40);
+    await ticksPass(page, 2);
     await press(i % 2 ? '\u0446' : '\u03c2', 'KeyW', 87);  // then "ц" and Greek "ς" flap
   }
-  await sleep(80);
+  await ticksPass(page, 5);
   const [top1, top2] = await birdTops(page, scene);
   t.check(top1 !== null && top2 !== null && top1 < top2 - 50,
           `"ц" and "ς" in W's place: bird 1 at ${top1} did not rise above bird 2 at ${top2}`);

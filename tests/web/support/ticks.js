@@ -12,8 +12,9 @@ const BIRD_COLUMNS = [220, 320];  // the birds' middle columns, in scene pixels
 
 // From now on the page counts its ticks (window.__ticks.count) and keeps each tick's birds'
 // tops, in scene px, read from the canvas after the tick's repaint: __ticks.tops[i] is what
-// tick i left; __ticks.downs, the count as each finger landed since. A top is null for a bird not there, hidden by a death's white flash, or above
-// the 100th row (where the title's texts are read as no bird).
+// tick i left; __ticks.downs, the count as each finger landed since. A top is null for a bird
+// not there or above the 100th row (where the title's texts are read as no bird), 'flash'
+// while a death's white flash hides it.
 function watchTicks(page) {
   return page.evaluate((columns) => {
     if (window.__ticks) return;
@@ -21,6 +22,8 @@ function watchTicks(page) {
     const top = (x) => {
       const c = P.canvas, scale = c.width / P.sceneWidth, column = Math.round(x * scale);
       const pixels = c.getContext('2d').getImageData(column, 0, 1, c.height).data;
+      const white = (y) => pixels[4 * y] === 255 && pixels[4 * y + 1] === 255 && pixels[4 * y + 2] === 255;
+      if (white(Math.round(50 * scale)) && white(Math.round(c.height / 2))) return 'flash';
       for (let y = Math.round(100 * scale), end = c.height - Math.round(2 * scale); y < end; ++y) if (pixels[4 * y + 2] < 200) return y / scale;
       return null;
     };
@@ -68,13 +71,13 @@ async function landed(page, n, ms = 30000) {
 }
 
 // Waits until bird `bird` (0 or 1) is falling below `y`, as the last two ticks left it, or
-// has gone (two ticks without it); resolves to the count of ticks then and the bird's top
+// has gone (two ticks without it, no flash); resolves to the count of ticks then and the bird's top
 // (null for a bird gone, or for a wait that `ms` ended).
 async function untilFalling(page, bird, y, ms = 30000) {
   const read = () => page.evaluate(() => ({count: window.__ticks.count, last: window.__ticks.tops.slice(-2)}));
   const state = ({last}) => {
     const [a, b] = last.map((tops) => tops[bird]);
-    return last.length < 2 ? 'none' : a === null && b === null ? 'gone' : a !== null && b !== null && b > a && b > y ? 'falling' : 'none';
+    return last.length < 2 ? 'none' : a === null && b === null ? 'gone' : typeof a === 'number' && typeof b === 'number' && b > a && b > y ? 'falling' : 'none';
   };
   const {until} = require('./wait.js');
   const seen = await until(read, (s) => state(s) !== 'none', ms);
