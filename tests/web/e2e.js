@@ -125,14 +125,15 @@ const groups = {};
 // The four screens, each held against the desktop's picture of the same scene.
 
 groups.pictures = async (t) => {
-  // Each picture is taken once the page has run two ticks or more after what it shows.
+  // The title is the first frame; each picture after it is taken once the page has run two
+  // ticks or more after what it shows. The title arms no tick: that it stands still is
+  // looked at over a second of the machine's time (a busy machine cannot make it change).
   const {page} = await t.open();
   await firstFrame(page);
   await watchTicks(page);
-  await ticksPass(page, 2);
   const intro = await screenshot(page);
   t.compare('intro', intro, t.desktop('intro', '', 0));
-  await ticksPass(page, 60);  // a second of the game's
+  await sleep(1000);
   t.check((await screenshot(page)).rgba.equals(intro.rgba), 'intro: changes while nobody presses a key');
 
   await page.keyboard.press('a');
@@ -264,15 +265,16 @@ groups.sound = async (t) => {
   await firstFrame(page);
   // Bird 1 jumps early, so that bird 2 dies first and alone, and bird 1 alone much later;
   // then a fresh game in which both die together.
+  await watchTicks(page);
+  const heard = (count) => until(() => sound.recordedSounds(page), (r) => r.sounds.length >= count && r.ended, 20000);
   await page.keyboard.press('a');
   await page.keyboard.press('w');
-  await sleep(150);
+  await ticksPass(page, 9);
   await page.keyboard.press('w');
-  await sleep(2500);
+  await heard(2);
   await page.keyboard.press('Space');
   await page.keyboard.press('w');
-  await sleep(2000);
-  const {rate, sounds} = await sound.recordedSounds(page);
+  const {rate, sounds} = await heard(3);
   fs.writeFileSync(t.file('sounds.json'), JSON.stringify(sounds.map((s) => ({start: s.start, length: s.samples.length}))));
   t.check(rate === 48000, `the audio runs at ${rate} frames a second`);
   t.check(sounds.length === 3, `${sounds.length} stretches of sound, not three jingles: ${sounds.map((s) => s.samples.length)}`);
@@ -298,36 +300,37 @@ groups.keys = async (t) => {
     window.__kept = {};
     window.addEventListener('keydown', (e) => { window.__kept[e.key] = e.defaultPrevented; });
   });
+  await watchTicks(page);
   const fullscreen = () => page.evaluate(() => !!document.fullscreenElement);
+  const becomes = (wanted) => until(fullscreen, (f) => f === wanted, 10000);
   t.check(!(await fullscreen()), 'full-screen before any key');
   await page.keyboard.press('a');
-  await sleep(200);
-  t.check(await fullscreen(), 'the first key did not bring full-screen');
+  t.check(await becomes(true), 'the first key did not bring full-screen');
 
   // Holding W: the first press starts the game, the repeats make bird 1 jump.
   await page.keyboard.down('w');
   for (let i = 0; i < 8; ++i) {
-    await sleep(40);
+    await ticksPass(page, 2);
     await page.keyboard.down('w');
   }
   await page.keyboard.up('w');
-  await sleep(100);
+  await ticksPass(page, 6);
   const [top1, top2] = birdTops(await canvasLines(page));
   t.check(top1 !== null && top2 !== null && top1 < top2 - 50,
           `held W: bird 1 at ${top1} did not rise above bird 2 at ${top2}`);
 
   // Space in the middle of play: a fresh game, waiting, with one chain of ticks.
   await page.keyboard.press('Space');
-  await sleep(200);
+  await ticksPass(page, 3);
   const fresh = await screenshot(page);
   t.check(pipeLeft(fresh) === null, 'Space: the pipes stayed');
   t.check(birdTops(fresh).every((y) => Math.abs(y - (H / 2 - 25)) < 0.3), `Space: the birds are not back at ${H / 2 - 25}`);
   t.check(pictures.count(fresh, pictures.near(0xffffff), [660, 440, 1260, 640]) > 3000, 'Space: no start prompt');
   await page.keyboard.press('ArrowUp');
   const states = model.pipeRun(W, 400);
-  await sleep(200);
+  await ticksPass(page, 12);
   const a = await canvasLines(page);
-  await sleep(400);
+  await ticksPass(page, 24);
   const b = await canvasLines(page);
   const ta = tickOf(a, states), tb = tickOf(b, states);
   const period = ta && tb ? (b.now - a.now) / (tb.state.tick - ta.state.tick) : NaN;
@@ -337,22 +340,19 @@ groups.keys = async (t) => {
   // Escape leaves full-screen and the game goes on; F11 brings it back and takes it away.
   await page.keyboard.press('Space');
   await page.keyboard.press('w');
-  await sleep(100);
+  await ticksPass(page, 6);
   await page.keyboard.press('Escape');
-  await sleep(100);
-  t.check(!(await fullscreen()), 'Escape: still full-screen');
+  t.check(!(await becomes(false)), 'Escape: still full-screen');
   const moved = pipeLeft(await canvasLines(page));
-  await sleep(200);
+  await ticksPass(page, 12);
   t.check(pipeLeft(await canvasLines(page)) < moved - 10, 'Escape: the game stopped');
   await page.keyboard.press('F11');
-  await sleep(200);
-  t.check(await fullscreen(), 'F11: not full-screen');
+  t.check(await becomes(true), 'F11: not full-screen');
   await page.keyboard.press('Tab');  // full-screen: the game's key
   t.check(await page.evaluate(() => window.__kept.Tab === true && document.activeElement.id === 'scene'),
           'full-screen: Tab was left to the browser');
   await page.keyboard.press('F11');
-  await sleep(200);
-  t.check(!(await fullscreen()), 'F11 again: still full-screen');
+  t.check(!(await becomes(false)), 'F11 again: still full-screen');
 
   for (const key of ['Space', 'ArrowUp', 'ArrowDown', 'PageDown', 'End']) await page.keyboard.press(key);
   const kept = await page.evaluate(() => window.__kept);
@@ -374,22 +374,25 @@ groups.keys = async (t) => {
 groups.window = async (t) => {
   const {page, context} = await t.open();
   await firstFrame(page);
+  await watchTicks(page);
+  const fullscreen = () => page.evaluate(() => !!document.fullscreenElement);
   await page.keyboard.press('a');
-  await sleep(200);
+  await until(fullscreen, (f) => f, 10000);
   await page.keyboard.press('Escape');  // out of full-screen, where the page can be resized
-  await sleep(200);
+  await until(fullscreen, (f) => !f, 10000);
 
   // Smaller pages show the whole scene scaled, aspect kept, black bars around it; a page
   // under 400 px high too, the game's own screen size unchanged.
   for (const [w, h, scene] of [[960, 700, [0, 80, 960, 620]], [1000, 300, [233, 0, 767, 300]]]) {
     await page.setViewportSize({width: w, height: h});
-    await sleep(300);
-    const shot = await screenshot(page);
+    const skyOf = (shot) => pictures.boxOf(shot, (c) => c === pictures.SKY);
+    const fills = (sky) => sky && Math.abs(sky[0] - scene[0]) <= 1 && Math.abs(sky[1] - scene[1]) <= 1 &&
+                           Math.abs(sky[2] + 1 - scene[2]) <= 1 && Math.abs(sky[3] + 1 - scene[3]) <= 1;
+    // Once the page has followed its new size: the shot whose scene fills it.
+    const shot = await until(() => screenshot(page), (p) => fills(skyOf(p)), 10000);
     t.save(`page-${w}x${h}.png`, shot);
-    const sky = pictures.boxOf(shot, (c) => c === pictures.SKY);
-    t.check(sky && Math.abs(sky[0] - scene[0]) <= 1 && Math.abs(sky[1] - scene[1]) <= 1 &&
-            Math.abs(sky[2] + 1 - scene[2]) <= 1 && Math.abs(sky[3] + 1 - scene[3]) <= 1,
-            `${w}x${h}: the scene fills ${sky}, not ${scene}`);
+    const sky = skyOf(shot);
+    t.check(fills(sky), `${w}x${h}: the scene fills ${sky}, not ${scene}`);
     const bars = pictures.count(shot, (c) => c === BLACK);
     const barArea = w * h - (scene[2] - scene[0]) * (scene[3] - scene[1]);
     t.check(Math.abs(bars - barArea) < 0.02 * w * h, `${w}x${h}: ${bars} black pixels, ${barArea} expected`);
@@ -404,7 +407,7 @@ groups.window = async (t) => {
   // A whole game played at a scale of no whole number of pixels: what the regions repainted
   // tick by tick leave is what a whole repaint paints.
   await page.keyboard.press('w');
-  await sleep(2000);
+  await ticksPass(page, 120);  // both birds are down, the flash is gone
   const played = await screenshot(page);
   await page.evaluate(() => document.dispatchEvent(new Event('visibilitychange')));
   t.check(played.rgba.equals((await screenshot(page)).rgba),
@@ -418,8 +421,8 @@ groups.window = async (t) => {
   const ratioed = async (ratio) => {
     await cdp.send('Emulation.setDeviceMetricsOverride',
                    {width: W, height: H, deviceScaleFactor: ratio, mobile: false, screenWidth: W, screenHeight: H});
-    await sleep(300);
-    return page.evaluate(() => [document.getElementById('scene').width, devicePixelRatio]);
+    return until(() => page.evaluate(() => [document.getElementById('scene').width, devicePixelRatio]),
+                 ([width]) => width === ratio * W, 10000);
   };
   const [dense] = await ratioed(2);
   t.check(dense === 2 * W, `ratio 2: the canvas holds ${dense} pixels across, not ${2 * W}`);
@@ -438,7 +441,7 @@ groups.window = async (t) => {
   // slows, shows the whole scene again, and goes on at its pace, with no rush to catch up.
   await page.keyboard.press('Space');
   await page.keyboard.press('w');
-  await sleep(100);
+  await ticksPass(page, 6);
   const pipes = model.pipeRun(W, 400);
   const before = await canvasLines(page);
   await page.evaluate(() => {
@@ -451,7 +454,7 @@ groups.window = async (t) => {
     document.dispatchEvent(new Event('visibilitychange'));
   });
   const after = await canvasLines(page);
-  await sleep(300);
+  await ticksPass(page, 18);
   const later = await canvasLines(page);
   const [t0, t1, t2] = [before, after, later].map((p) => tickOf(p, pipes));
   if (t.check(t0 && t1 && t2, 'hidden: no pipe to follow')) {
@@ -471,11 +474,10 @@ groups.window = async (t) => {
 groups.environments = async (t) => {
   // No WebAssembly: a plain message, never a blank page.
   const old = await t.open({before: () => { delete window.WebAssembly; }});
-  await sleep(500);
-  const said = await old.page.evaluate(() => {
+  const said = await until(() => old.page.evaluate(() => {
     const m = document.getElementById('message');
     return m && !m.hidden ? m.textContent : '';
-  });
+  }), (text) => /WebAssembly/.test(text), 10000);
   t.check(/WebAssembly/.test(said), `no WebAssembly: the page says "${said}"`);
   t.save('no-webassembly.png', await screenshot(old.page));
 
@@ -484,7 +486,7 @@ groups.environments = async (t) => {
   await firstFrame(mute.page);
   await mute.page.keyboard.press('a');
   await mute.page.keyboard.press('w');
-  await sleep(1800);
+  await until(() => screenshot(mute.page), gameOverShown, 20000);
   await mute.page.keyboard.press('x');
   const over = await screenshot(mute.page);
   t.save('no-audio-game-over.png', over);

@@ -4,7 +4,8 @@
 // draws. A group for e2e.js (assistive), given e2e.js's run; and `regionLines`, for other
 // groups that read the region too.
 'use strict';
-const {firstFrame, sleep} = require('./support/browser.js');
+const {firstFrame} = require('./support/browser.js');
+const {watchTicks, ticksPass} = require('./support/ticks.js');
 const {until} = require('./support/wait.js');
 
 // The accessibility tree's nodes by id.
@@ -90,11 +91,12 @@ groups.assistive = async (t) => {
 
   // In play, nothing the region says moves with the ticks: the prompt is dropped and the
   // words stay put while the pipes come in.
+  await watchTicks(page);
   await page.keyboard.press('w');
   const first = await regionLines(cdp, ['P1: 0     P2: 0']);
   for (let i = 0; i < 5; ++i) {
     await page.keyboard.press('w');
-    await sleep(100);
+    await ticksPass(page, 6);
   }
   const later = await regionLines(cdp);
   t.check(JSON.stringify(first) === '["P1: 0 P2: 0"]' && JSON.stringify(later) === JSON.stringify(first),

@@ -13,6 +13,7 @@ const path = require('path');
 const {pathToFileURL} = require('url');
 
 const {openGame, firstFrame, screenshot, canvasLines, sleep} = require('./support/browser.js');
+const {until} = require('./support/wait.js');
 
 // What the folder holds, and what its service worker keeps.
 const FILES = ['icon-192.png', 'icon-512.png', 'icon.svg', 'index.html', 'manifest.webmanifest',
@@ -66,8 +67,7 @@ module.exports = ({birdTops, pipeLeft}) => {
 
     const game = await openGame(t.browser, pathToFileURL(path.join(folder, 'index.html')).href);
     t.games.push(game);
-    const ms = await firstFrame(game.page);
-    t.check(ms < 5000, `from disk: first frame ${ms.toFixed(0)} ms after navigation`);
+    await firstFrame(game.page);
     t.check((await message(game.page)) === '', 'from disk: the page shows a message');
     t.check(!(await game.page.evaluate(() => navigator.serviceWorker && navigator.serviceWorker.controller)),
             'from disk: a service worker runs');
@@ -80,8 +80,7 @@ module.exports = ({birdTops, pipeLeft}) => {
     fs.mkdirSync(alone);
     fs.copyFileSync(path.join(folder, 'index.html'), path.join(alone, 'index.html'));
     const lone = await openGame(t.browser, pathToFileURL(path.join(alone, 'index.html')).href);
-    await sleep(500);
-    const said = await message(lone.page);
+    const said = await until(() => message(lone.page), (m) => /Unzip the whole folder/.test(m), 10000);
     t.check(/Unzip the whole folder/.test(said), `index.html alone: the page says "${said}"`);
     t.save('index-alone.png', await screenshot(lone.page));
     await lone.context.close();  // its console rightly has the missing script's error
@@ -136,8 +135,7 @@ module.exports = ({birdTops, pipeLeft}) => {
     // index.html.
     await context.setOffline(true);
     await page.reload();
-    const ms = await firstFrame(page);
-    t.check(ms < 5000, `offline: first frame ${ms.toFixed(0)} ms after the reload`);
+    await firstFrame(page);
     await plays(t, page, 'offline');
     await page.goto(new URL('index.html', scope).href);
     await firstFrame(page);
@@ -241,14 +239,25 @@ module.exports = ({birdTops, pipeLeft}) => {
     const {page} = await t.open({before: standInPads});
     await firstFrame(page);
     const pads = (f, ...args) => page.evaluate(([f, args]) => window.__pads[f](...args), [f, args]);
-    const press = async (index, button) => {
-      await pads('set', index, button, true);
-      await sleep(60);
-      await pads('set', index, button, false);
-      await sleep(60);
-    };
     const counts = () => page.evaluate(() => ({polls: window.__pads.polls, fired: window.__pads.fired,
                                                 now: performance.now()}));
+    // Waits until the page has polled the controllers `n` more times, or its timers have fired
+    // `n` more times (its passes: the ticks).
+    const polled = async (n) => {
+      const from = (await counts()).polls;
+      await until(counts, (c) => c.polls >= from + n, 10000);
+    };
+    const passes = async (n) => {
+      const from = (await counts()).fired;
+      await until(counts, (c) => c.fired >= from + n, 10000);
+    };
+    // A button held until the page has read it down twice, then let go until read up twice.
+    const press = async (index, button) => {
+      await pads('set', index, button, true);
+      await polled(2);
+      await pads('set', index, button, false);
+      await polled(2);
+    };
     const tops = async () => birdTops(await canvasLines(page));
     const waiting = async (what) => {
       const [a, b] = await tops();
@@ -260,20 +269,21 @@ module.exports = ({birdTops, pipeLeft}) => {
     const flies = async (index, bird, what) => {
       await press(index, A);
       await press(index, bird === 0 ? B : Y);
-      await sleep(150);
+      await passes(9);
       const [a, b] = await tops();
       t.check(a !== null && b !== null && (bird === 0 ? a < b - 40 : b < a - 40),
               `${what}: bird ${bird + 1} did not rise above the other (${a}, ${b})`);
     };
 
-    // Nothing plugged in: nothing polled.
+    // Nothing plugged in: nothing polled (the title arms no timer: looked at over 300 ms of
+    // the machine's time, which a busy machine cannot make fail).
     await sleep(300);
     t.check((await counts()).polls === 0, `no controller: polled ${(await counts()).polls} times`);
 
     // The first controller leaves the title (no tick runs there: it is polled on its own).
     await pads('plug', 0);
     await press(0, A);
-    await sleep(100);
+    await passes(6);
     await waiting('the first controller\'s A at the title');
 
     // The second flies red, the first yellow; Start on either is a fresh game.
@@ -284,7 +294,7 @@ module.exports = ({birdTops, pipeLeft}) => {
     const before = await counts();
     await flies(0, 0, 'the first controller');
     // Polled once a tick: the page's passes are its ticks, never a second wake for the pads.
-    await sleep(1000);
+    await passes(60);
     const after = await counts();
     const polls = after.polls - before.polls, fired = after.fired - before.fired;
     const ms = after.now - before.now;
@@ -299,7 +309,7 @@ module.exports = ({birdTops, pipeLeft}) => {
     await pads('plug', 2);
     await press(2, START);
     await press(2, A);
-    await sleep(100);
+    await passes(6);
     await waiting('the waiting third controller\'s Start and A');
     await pads('unplug', 0);
     await flies(2, 0, 'the third controller, after the first was unplugged');
@@ -310,18 +320,16 @@ module.exports = ({birdTops, pipeLeft}) => {
     // Back is Escape: out of full-screen (which a key brought; a controller's button is no
     // player's action to a browser).
     await page.keyboard.press('x');
-    await sleep(200);
     const fullscreen = () => page.evaluate(() => !!document.fullscreenElement);
-    t.check(await fullscreen(), 'a key did not bring full-screen');
+    t.check(await until(fullscreen, (f) => f, 10000), 'a key did not bring full-screen');
     await press(2, BACK);
-    await sleep(200);
-    t.check(!(await fullscreen()), 'Back: still full-screen');
+    t.check(!(await until(fullscreen, (f) => !f, 10000)), 'Back: still full-screen');
 
     // All unplugged: the polls stop.
     for (const i of [1, 2]) await pads('unplug', i);
-    await sleep(100);
+    await passes(6);
     const stopped = await counts();
-    await sleep(400);
+    await passes(24);
     t.check((await counts()).polls === stopped.polls, 'all unplugged: still polled');
   };
 

@@ -321,12 +321,12 @@ async function touchesLost(t, slowdown, count) {
 // keys' words back at the next text drawn, and a finger on the New game button touch's.
 
 groups.words = async (t) => {
-  // Each picture is taken once the page has run two ticks after what it shows.
+  // The title is the first frame; each picture after it is taken once the page has run two
+  // ticks after what it shows.
   const {page, context} = await openPage(t, t.url, {phone: [W, H], ratio: 1});
   await firstFrame(page);
   await watchTicks(page);
   await page.addStyleTag({content: '#new-game { visibility: hidden; }'});  // not the game's
-  await ticksPass(page, 2);
   t.compare('intro-touch', await screenshot(page), t.desktop('intro-touch', '=touch', 0));
   await tap(await context.newCDPSession(page), [W * 0.75, H * 0.5]);  // the right half: Up
   await ticksPass(page, 2);

@@ -35,7 +35,8 @@ function tapAudio() {
 }
 
 // The stretches of sound recorded so far: [{start, samples}] where no sample is 0 (a tone's
-// square wave never is, its fades included), with the recording's rate.
+// square wave never is, its fades included), with the recording's rate, and whether the last
+// stretch has ended (the recording's last sample is 0).
 async function recordedSounds(page) {
   return page.evaluate(() => {
     const recording = window.__quillopRecording;
@@ -51,7 +52,7 @@ async function recordedSounds(page) {
         }
       }
     }
-    return {rate: recording.rate, sounds};
+    return {rate: recording.rate, sounds, ended: current === null};
   });
 }
 
