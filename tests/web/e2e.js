@@ -266,15 +266,19 @@ groups.sound = async (t) => {
   // Bird 1 jumps early, so that bird 2 dies first and alone, and bird 1 alone much later;
   // then a fresh game in which both die together.
   await watchTicks(page);
-  const heard = (count) => until(() => sound.recordedSounds(page), (r) => r.sounds.length >= count && r.ended, 20000);
+  const over = () => until(() => screenshot(page), gameOverShown, 20000);
   await page.keyboard.press('a');
   await page.keyboard.press('w');
   await ticksPass(page, 9);
   await page.keyboard.press('w');
-  await heard(2);
+  await over();
   await page.keyboard.press('Space');
   await page.keyboard.press('w');
-  const {rate, sounds} = await heard(3);
+  await over();
+  // Every jingle's samples written, and none going on.
+  const whole = 3 * sound.jingleSamples().length;
+  const {rate, sounds} = await until(() => sound.recordedSounds(page), (r) => r.ended &&
+                                     r.sounds.reduce((n, s) => n + s.samples.length, 0) >= whole, 20000);
   fs.writeFileSync(t.file('sounds.json'), JSON.stringify(sounds.map((s) => ({start: s.start, length: s.samples.length}))));
   t.check(rate === 48000, `the audio runs at ${rate} frames a second`);
   t.check(sounds.length === 3, `${sounds.length} stretches of sound, not three jingles: ${sounds.map((s) => s.samples.length)}`);
