@@ -39,6 +39,8 @@ def run(tools):
     last_flap = 0.0
     pipe_seen_at_bird = False
     passed_at = None
+    scored = False  # the pair's right edge has passed x=180..200, where it scores
+    green_at_score = False
     score = None
     lowest = highest = None
     while True:
@@ -62,14 +64,18 @@ def run(tools):
             passed_at = time.monotonic()
             check(True, "bird 2 flew through the opening (%d..%d) %.1f s after W, its middle between y=%d and %d"
                   % (top_end, bottom_start, passed_at - started, highest, lowest))
-        # Once the pair has scored (its right edge passes x=180..200), a look at the score line
-        # while no pipe lies over it (pipes are drawn over the score line).
-        if passed_at is not None and time.monotonic() - passed_at > 0.5:
+        # Once the pair has scored (green seen at x=180..200, then gone from there), a look at
+        # the score line while no pipe lies over it (pipes are drawn over the score line).
+        if passed_at is not None and not scored:
+            green_there = game.grab(180, 0, 21, H).count(GREEN, (180, 0, 201, H), 3) > 0
+            green_at_score = green_at_score or green_there
+            scored = green_at_score and not green_there
+        if scored:
             line = game.grab(*score_box[:2], score_box[2] - score_box[0], score_box[3] - score_box[1])
             if line.bbox(GREEN) is None:  # a quick look: the gap between two pairs is brief
                 score = line
                 break
-        if passed_at is not None and time.monotonic() - passed_at > 4:
+        if passed_at is not None and time.monotonic() - passed_at > 20:
             raise Failure("no look at the score line without a pipe over it")
         if time.monotonic() - started > 40:
             raise Failure("the first pipe pair never passed bird 2")

@@ -14,6 +14,7 @@ const {pathToFileURL} = require('url');
 
 const {openGame, firstFrame, screenshot, canvasLines, sleep} = require('./support/browser.js');
 const {until} = require('./support/wait.js');
+const {watchTicks, tickCount, aboveOther} = require('./support/ticks.js');
 
 // What the folder holds, and what its service worker keeps.
 const FILES = ['icon-192.png', 'icon-512.png', 'icon.svg', 'index.html', 'manifest.webmanifest',
@@ -238,26 +239,34 @@ module.exports = ({birdTops, pipeLeft}) => {
   groups.controllers = async (t) => {
     const {page} = await t.open({before: standInPads});
     await firstFrame(page);
+    await watchTicks(page);
     const pads = (f, ...args) => page.evaluate(([f, args]) => window.__pads[f](...args), [f, args]);
     const counts = () => page.evaluate(() => ({polls: window.__pads.polls, fired: window.__pads.fired,
                                                 now: performance.now()}));
-    // Waits until the page has polled the controllers `n` more times, or its timers have fired
-    // `n` more times (its passes: the ticks).
-    const polled = async (n) => {
-      const from = (await counts()).polls;
-      await until(counts, (c) => c.polls >= from + n, 10000);
-    };
-    const passes = async (n) => {
-      const from = (await counts()).fired;
-      await until(counts, (c) => c.fired >= from + n, 10000);
-    };
-    // A button held until the page has read it down twice, then let go until read up twice.
-    const press = async (index, button) => {
-      await pads('set', index, button, true);
-      await polled(2);
-      await pads('set', index, button, false);
-      await polled(2);
-    };
+    // Inside the page, looked at each frame (the page's own timers are what is counted): a
+    // button held until the page has polled the controllers twice, then let go for two polls
+    // more; `n` more of the page's timers fired (its passes: the ticks).
+    const inPage = (what, f, arg) => Promise.race([page.evaluate(f, arg), sleep(10000).then(() => {
+      throw new Error(`${what} did not happen within 10 s`);
+    })]);
+    const press = (index, button) => inPage('a press read', ([index, button]) => new Promise((resolve) => {
+      const P = window.__pads;
+      const after = (n, then) => {
+        const until = P.polls + n;
+        const look = () => (P.polls >= until ? then() : requestAnimationFrame(look));
+        look();
+      };
+      P.set(index, button, true);
+      after(2, () => {
+        P.set(index, button, false);
+        after(2, resolve);
+      });
+    }), [index, button]);
+    const passes = (n) => inPage(`${n} passes`, (n) => new Promise((resolve) => {
+      const until = window.__pads.fired + n;
+      const look = () => (window.__pads.fired >= until ? resolve() : requestAnimationFrame(look));
+      look();
+    }), n);
     const tops = async () => birdTops(await canvasLines(page));
     const waiting = async (what) => {
       const [a, b] = await tops();
@@ -266,13 +275,14 @@ module.exports = ({birdTops, pipeLeft}) => {
     };
     // After the press that starts the game (no jump), a flap of one bird: it stays above the
     // other, which only falls.
+    // (Seen at some tick of those that follow: a busy machine may let both fall after.)
     const flies = async (index, bird, what) => {
+      const from = await tickCount(page);
       await press(index, A);
       await press(index, bird === 0 ? B : Y);
       await passes(9);
-      const [a, b] = await tops();
-      t.check(a !== null && b !== null && (bird === 0 ? a < b - 40 : b < a - 40),
-              `${what}: bird ${bird + 1} did not rise above the other (${a}, ${b})`);
+      const above = await aboveOther(page, bird, from);
+      t.check(above !== null && above < -40, `${what}: bird ${bird + 1} got ${above} px above the other, not 40`);
     };
 
     // Nothing plugged in: nothing polled (the title arms no timer: looked at over 300 ms of

@@ -13,7 +13,7 @@ const {sceneOf, birdTops} = require('./support/scene.js');
 const {serve} = require('./support/static_server.js');
 const sound = require('./support/sound.js');
 const {until} = require('./support/wait.js');
-const {watchTicks, tickCount, untilTick, ticksPass, topsOf, untilFalling, landed} = require('./support/ticks.js');
+const {watchTicks, tickCount, untilTick, ticksPass, topsOf, untilFalling, landed, aboveOther} = require('./support/ticks.js');
 
 // The world of a phone 844x390 CSS px, either way up: the least one of its sideways
 // proportions that the game's numbers fit.
@@ -557,15 +557,17 @@ groups.layouts = async (t) => {
   const waiting = await birdTops(page, scene);
   t.check(waiting.every((y) => y !== null && Math.abs(y - (1080 / 2 - 25)) < 1.5),
           `a Cyrillic key not in W's place started the game: the birds at ${waiting}`);
+  // Bird 1 above bird 2 at some tick of those that follow (a busy machine may let it fly on
+  // into the top edge after).
+  const from = await tickCount(page);
   await press('\u0446', 'KeyW', 87);  // "ц" in W's place starts the game
   for (let i = 0; i < 8; ++i) {
     await ticksPass(page, 2);
     await press(i % 2 ? '\u0446' : '\u03c2', 'KeyW', 87);  // then "ц" and Greek "ς" flap
   }
   await ticksPass(page, 5);
-  const [top1, top2] = await birdTops(page, scene);
-  t.check(top1 !== null && top2 !== null && top1 < top2 - 50,
-          `"ц" and "ς" in W's place: bird 1 at ${top1} did not rise above bird 2 at ${top2}`);
+  const above = await aboveOther(page, 0, from);
+  t.check(above !== null && above < -50, `"ц" and "ς" in W's place: bird 1 got ${above} px above bird 2, not 50`);
 };
 
 module.exports = groups;

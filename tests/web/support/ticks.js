@@ -60,7 +60,15 @@ async function ticksPass(page, ticks, ms = 30000) {
 
 // The birds' tops that ticks `from` up to (not including) `to` left.
 const topsOf = (page, from, to) =>
-  page.evaluate(([from, to]) => window.__ticks.tops.slice(Math.max(0, from), to), [from, to]);
+  page.evaluate(([from, to]) => window.__ticks.tops.slice(Math.max(0, from), to ?? undefined), [from, to === Infinity ? null : to]);
+
+// How far above the other bird `bird` (0 or 1) got, at best, in the ticks since tick `from`
+// (scene px, negative for above; null if no tick since showed both).
+async function aboveOther(page, bird, from) {
+  const tops = await topsOf(page, from, Infinity);
+  const apart = tops.filter((t) => t.every((y) => typeof y === 'number')).map((t) => t[bird] - t[1 - bird]);
+  return apart.length ? Math.min(...apart) : null;
+}
 
 // Waits until the page has seen finger number `n` land (counted from watchTicks, from 0);
 // resolves to the count of ticks then (null where `ms` ended the wait first).
@@ -84,4 +92,4 @@ async function untilFalling(page, bird, y, ms = 30000) {
   return {count: seen.count, top: state(seen) === 'falling' ? seen.last[1][bird] : null};
 }
 
-module.exports = {watchTicks, tickCount, untilTick, ticksPass, topsOf, untilFalling, landed};
+module.exports = {watchTicks, tickCount, untilTick, ticksPass, topsOf, untilFalling, landed, aboveOther};
