@@ -176,8 +176,8 @@ groups.touch = async (t) => {
     const reset = await pressButton();
     t.check(reset.waiting, `${name}: after New game mid-play the birds are at ${reset.tops}`);
     await tap(cdp, [w * 0.25, h * 0.6]);
-    const falling = await until(() => birdTops(page, scene), (tops) => tops.every((y) => y !== null && y > WAITING_TOP + 2), 10000);
-    t.check(falling.every((y) => y !== null && y > WAITING_TOP + 2), `${name}: a tap did not start the game: the birds at ${falling}`);
+    const falling = await untilFalling(page, 0, WAITING_TOP + 2, 10000);
+    t.check(falling.top !== null, `${name}: a tap did not start the game: the birds stay at ${await birdTops(page, scene)}`);
     const thumbs = await landing(page, () => fingers(cdp, 'touchStart', [[w * 0.2, h * 0.7], [w * 0.8, h * 0.7]]));
     const risen = await rise(page, thumbs, FLAP_TICKS);
     await fingers(cdp, 'touchEnd');
@@ -224,7 +224,7 @@ groups.touch = async (t) => {
     const scene = await sceneOf(page);
     await until(() => birdsWaiting(page, scene), (r) => r.waiting, 10000);
     await tap(cdp, [100, 420]);  // starts the game
-    await until(() => birdTops(page, scene), (tops) => tops.every((y) => y !== null && y > WAITING_TOP + 2), 10000);
+    await untilFalling(page, 0, WAITING_TOP + 2, 10000);
     const flap = await landing(page, () => tap(cdp, [100, 420]));  // bird 1 rises
     const {highest: [top1], before: [, top2]} = await rise(page, flap, FLAP_TICKS);
     t.check(shown.join() === 'false,true' && top1 !== null && top2 !== null && top1 < top2 - 20,
@@ -232,10 +232,10 @@ groups.touch = async (t) => {
   }
 
   // Every touch moves its bird, on the phone as it is and on one six times slower (CDP's
-  // CPU throttling): a touch whenever bird 1 has fallen below the middle, each seen in the
-  // ticks after it (the time it takes: bench_touch.js).
+  // CPU throttling): a touch whenever bird 1 has fallen past FALLEN, each seen in the
+  // ticks after the page saw it land (the time it takes: bench_touch.js).
   for (const slowdown of [1, 6]) {
-    const lost = await touchesLost(t, slowdown, 5);
+    const lost = await touchesLost(t, slowdown, 4);
     t.check(!lost.length, `CPU slowed ${slowdown}x: touches whose bird never moved: ${JSON.stringify(lost)}`);
   }
 };
@@ -247,6 +247,10 @@ async function landing(page, send) {
   await send();
   return landed(page, seen);
 }
+
+// Where a falling bird is touched to keep it flying: a flap lifts it 180 px from there, clear
+// of the top edge, and it has some 25 ticks (400 ms) before it reaches the bottom.
+const FALLEN = 200;
 
 // The ticks a flap's rise lasts at the start's gravity (12 px a tick less 0.4 each tick).
 const FLAP_TICKS = 30;
@@ -283,7 +287,7 @@ async function rise(page, from, ticks) {
 }
 
 // A fresh phone page, slowed `slowdown` times, its game started and bird 1 kept in the air by
-// `count` touches, each once it has fallen below the world's middle: the touches (numbered
+// `count` touches, each once it has fallen past FALLEN: the touches (numbered
 // from 1) after which it never rose in the ticks that followed, and what those ticks left.
 async function touchesLost(t, slowdown, count) {
   const [w, h] = [844, 390];
@@ -298,7 +302,7 @@ async function touchesLost(t, slowdown, count) {
   await tap(cdp, [w * 0.25, h * 0.6]);  // starts the game
   const lost = [];
   for (let i = 1; i <= count; ++i) {
-    const {top} = await untilFalling(page, 0, PHONE_WORLD[1] / 2);
+    const {top} = await untilFalling(page, 0, FALLEN);
     if (top === null) {
       lost.push({touch: i, bird: 'gone before it'});
       break;

@@ -79,17 +79,25 @@ async function landed(page, n, ms = 30000) {
 }
 
 // Waits until bird `bird` (0 or 1) is falling below `y`, as the last two ticks left it, or
-// has gone (two ticks without it, no flash); resolves to the count of ticks then and the bird's top
-// (null for a bird gone, or for a wait that `ms` ended).
+// has gone (two ticks without it, no flash), looked at inside the page every 5 ms; resolves
+// to the count of ticks then and the bird's top (null for a bird gone, or for a wait that
+// `ms` ended).
 async function untilFalling(page, bird, y, ms = 30000) {
-  const read = () => page.evaluate(() => ({count: window.__ticks.count, last: window.__ticks.tops.slice(-2)}));
-  const state = ({last}) => {
+  // Where the last two ticks left the bird: 'falling' below y, 'gone', or neither.
+  const state = (last, bird, y) => {
+    if (last.length < 2) return 'none';
     const [a, b] = last.map((tops) => tops[bird]);
-    return last.length < 2 ? 'none' : a === null && b === null ? 'gone' : typeof a === 'number' && typeof b === 'number' && b > a && b > y ? 'falling' : 'none';
+    if (a === null && b === null) return 'gone';
+    return typeof a === 'number' && typeof b === 'number' && b > a && b > y ? 'falling' : 'none';
   };
-  const {until} = require('./wait.js');
-  const seen = await until(read, (s) => state(s) !== 'none', ms);
-  return {count: seen.count, top: state(seen) === 'falling' ? seen.last[1][bird] : null};
+  try {
+    await page.waitForFunction(([bird, y, state]) => new Function(`return ${state}`)()(window.__ticks.tops.slice(-2), bird, y) !== 'none',
+                               [bird, y, state.toString()], {timeout: ms, polling: 5});
+  } catch (e) {
+    if (e.name !== 'TimeoutError') throw e;
+  }
+  const seen = await page.evaluate(() => ({count: window.__ticks.count, last: window.__ticks.tops.slice(-2)}));
+  return {count: seen.count, top: state(seen.last, bird, y) === 'falling' ? seen.last[1][bird] : null};
 }
 
 module.exports = {watchTicks, tickCount, untilTick, ticksPass, topsOf, untilFalling, landed, aboveOther};
