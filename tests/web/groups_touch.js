@@ -235,8 +235,9 @@ groups.touch = async (t) => {
   // CPU throttling): a touch whenever bird 1 has fallen past FALLEN, each seen in the
   // ticks after the page saw it land (the time it takes: bench_touch.js).
   for (const slowdown of [1, 6]) {
-    const lost = await touchesLost(t, slowdown, 4);
-    t.check(!lost.length, `CPU slowed ${slowdown}x: touches whose bird never moved: ${JSON.stringify(lost)}`);
+    const {lost, judged} = await touchesLost(t, slowdown, 4);
+    t.check(judged > 0 && !lost.length,
+            `CPU slowed ${slowdown}x: of ${judged} touches, those whose bird never moved: ${JSON.stringify(lost)}`);
   }
 };
 
@@ -287,8 +288,10 @@ async function rise(page, from, ticks) {
 }
 
 // A fresh phone page, slowed `slowdown` times, its game started and bird 1 kept in the air by
-// `count` touches, each once it has fallen past FALLEN: the touches (numbered
-// from 1) after which it never rose in the ticks that followed, and what those ticks left.
+// `count` touches, each once it has fallen past FALLEN: the touches after which it never rose
+// in the ticks that followed, and what those ticks left. A touch that lands only once the
+// bird is down at the bottom (a test too slow to touch it in time) judges nothing: a fresh
+// game is started and the touch made again, `count` times at most.
 async function touchesLost(t, slowdown, count) {
   const [w, h] = [844, 390];
   const {page, context} = await openPage(t, t.url, {phone: [w, h]});
@@ -299,24 +302,40 @@ async function touchesLost(t, slowdown, count) {
   const scene = await sceneOf(page);
   await tap(cdp, [w * 0.25, h * 0.6]);  // leaves the title
   await until(() => birdsWaiting(page, scene), (r) => r.waiting, 30000);
-  await tap(cdp, [w * 0.25, h * 0.6]);  // starts the game
+  const start = async () => {
+    await tap(cdp, [w * 0.25, h * 0.6]);
+    await untilFalling(page, 0, WAITING_TOP + 2, 30000);
+  };
+  const restart = async () => {
+    const b = await page.evaluate(() => {
+      const r = document.getElementById('new-game').getBoundingClientRect();
+      return [(r.left + r.right) / 2, (r.top + r.bottom) / 2];
+    });
+    await tap(cdp, b);
+    await until(() => birdsWaiting(page, scene), (r) => r.waiting, 30000);
+    await start();
+  };
+  await start();
   const lost = [];
-  for (let i = 1; i <= count; ++i) {
+  let judged = 0;
+  for (let again = 0; judged < count && again <= count;) {
     const {top} = await untilFalling(page, 0, FALLEN);
-    if (top === null) {
-      lost.push({touch: i, bird: 'gone before it'});
-      break;
-    }
-    const at = await landing(page, () => tap(cdp, [w * 0.25, h * 0.6]));
-    if (at === null) {
-      lost.push({touch: i, page: 'never saw it land'});
-      continue;
-    }
+    const at = top === null ? null : await landing(page, () => tap(cdp, [w * 0.25, h * 0.6]));
     const {before, highest} = await rise(page, at, 10);
-    if (!(before[0] !== null && highest[0] < before[0] - 5)) lost.push({touch: i, from: before[0], highest: highest[0]});
+    if (top !== null && at === null) {
+      lost.push({touch: judged + 1, page: 'never saw it land'});
+      ++judged;
+    } else if (top === null || before[0] === null || before[0] > PHONE_WORLD[1] - 60) {
+      ++again;  // the bird gone or at the bottom before the touch: nothing to judge
+      await until(() => birdTops(page, scene), (tops) => tops.every((y) => y === null), 30000);
+      await restart();
+    } else {
+      if (!(highest[0] < before[0] - 5)) lost.push({touch: judged + 1, from: before[0], highest: highest[0]});
+      ++judged;
+    }
   }
   if (slowdown > 1) await cdp.send('Emulation.setCPUThrottlingRate', {rate: 1});
-  return lost;
+  return {lost, judged};
 }
 
 // ---------------------------------------------------------------------------------------
