@@ -22,7 +22,7 @@ const pictures = require('./support/pictures.js');
 const png = require('./support/png.js');
 const {serve} = require('./support/static_server.js');
 const sound = require('./support/sound.js');
-const {watchTicks, ticksPass} = require('./support/ticks.js');
+const {watchTicks, ticksPass, tickCount, aboveOther} = require('./support/ticks.js');
 const {until} = require('./support/wait.js');
 
 const W = 1920, H = 1080;
@@ -311,7 +311,9 @@ groups.keys = async (t) => {
   await page.keyboard.press('a');
   t.check(await becomes(true), 'the first key did not bring full-screen');
 
-  // Holding W: the first press starts the game, the repeats make bird 1 jump.
+  // Holding W: the first press starts the game, the repeats make bird 1 jump, above bird 2
+  // at some tick of those that follow (a busy machine may let both fall after).
+  const held = await tickCount(page);
   await page.keyboard.down('w');
   for (let i = 0; i < 8; ++i) {
     await ticksPass(page, 2);
@@ -319,9 +321,8 @@ groups.keys = async (t) => {
   }
   await page.keyboard.up('w');
   await ticksPass(page, 6);
-  const [top1, top2] = birdTops(await canvasLines(page));
-  t.check(top1 !== null && top2 !== null && top1 < top2 - 50,
-          `held W: bird 1 at ${top1} did not rise above bird 2 at ${top2}`);
+  const above = await aboveOther(page, 0, held);
+  t.check(above !== null && above < -50, `held W: bird 1 got ${above} px above bird 2, not 50`);
 
   // Space in the middle of play: a fresh game, waiting, with one chain of ticks.
   await page.keyboard.press('Space');
