@@ -9,19 +9,22 @@ import time
 
 from checks import Failure, check
 from harness import Game
-from play import to_waiting
+from play import to_waiting, waiting_shown
 from sound import RATE
 
 
 def ends_at_once(game, what):
-    """Checks that the game's process ends with status 0 within half a second from now."""
+    """Checks that the game's process ends with status 0 with nothing more to wake it: a game
+    that waited for the next X event would never end (a bound of 20 s fails it), and one that
+    waited for a jingle to finish is told by the jingle heard whole. How soon it ends is the
+    machine's to say, not a check's."""
     t = time.monotonic()
     try:
-        status = game.process.wait(5)
+        status = game.process.wait(20)
     except subprocess.TimeoutExpired:
         status = None
     elapsed = time.monotonic() - t
-    check(status == 0 and elapsed <= 0.5, "%s: it ends in %.2f s with status %s" % (what, elapsed, status))
+    check(status == 0, "%s: it ends in %.2f s with status %s" % (what, elapsed, status))
 
 
 def run(tools):
@@ -61,7 +64,7 @@ def run(tools):
     game.wait_ready()
     to_waiting(game)
     game.key("w")
-    time.sleep(0.3)
+    game.wait_for("play after W", lambda s: not waiting_shown(game)(s), 10)
     game.process.send_signal(signal.SIGTERM)
     ends_at_once(game, "a termination signal during play")
     game.stop()

@@ -61,8 +61,8 @@ def run(tools):
         return (g["width"], g["height"]) == (W * 3 // 4, H * 3 // 4) and (g["x"], g["y"]) == (W // 8, H // 8)
 
     # Wine may map the window a moment before the size it was given while hidden reaches the
-    # X server; the X11 build maps it at that size.
-    settle = time.monotonic() + (3 if tools.under_wine else 0)
+    # X server (a busy machine makes that moment long); the X11 build maps it at that size.
+    settle = time.monotonic() + (20 if tools.under_wine else 0)
     geometry = game.geometry()
     while not windowed_geometry(geometry) and time.monotonic() < settle:
         time.sleep(0.1)

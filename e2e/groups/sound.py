@@ -9,7 +9,7 @@ import subprocess
 import sys
 import time
 
-from checks import check
+from checks import Failure, check
 from harness import Game
 from play import Run, both_gone, keep_bird1_up, start_and_follow, to_waiting, wait_game_over
 from sound import RATE, bursts, tones
@@ -34,6 +34,20 @@ def every_core_busy():
             loop.wait()
 
 
+def sound_written(game, count):
+    """Every sample the game wrote, once it holds `count` stretches of sound and 100 ms of
+    quiet after the last: the jingles written whole. Fails after 20 s."""
+    deadline = time.monotonic() + 20
+    while True:
+        samples = game.sound()
+        found = bursts(samples)
+        if len(found) >= count and len(samples) - found[-1][1] >= RATE // 10:
+            return samples
+        if time.monotonic() > deadline:
+            raise Failure("%d jingle(s) were not written whole within 20 s (%d found)" % (count, len(found)))
+        time.sleep(0.05)
+
+
 def double_death(tools, x, name):
     """Both birds die at the bottom on one tick; every sample the game wrote."""
     game = Game(tools, x, name=name)
@@ -41,8 +55,7 @@ def double_death(tools, x, name):
     to_waiting(game)
     start_and_follow(game)
     wait_game_over(game)
-    time.sleep(1.0)
-    samples = game.sound()
+    samples = sound_written(game, 1)
     game.stop()
     return samples
 
@@ -65,8 +78,7 @@ def single_deaths(tools, x):
     check(run.frames[-1]["birds"][0] is not None, "bird 1 was kept flying after bird 2 died")
     run.follow(both_gone, 10)
     wait_game_over(game)
-    time.sleep(1.0)
-    samples = game.sound()
+    samples = sound_written(game, 2)
     game.stop()
     return samples
 

@@ -36,9 +36,10 @@ def run(tools):
 
     # Fly bird 2: press Up whenever it sinks 60 px below the opening's middle, until the pair
     # has passed it (green no longer at x=300..345 and seen there before).
-    last_flap = 0.0
+    flapped_at = None  # where bird 2 was when Up was last pressed, until it is seen rising
     pipe_seen_at_bird = False
     passed_at = None
+    scored = False  # the pair's right edge has passed x=180, where it scores
     score = None
     lowest = highest = None
     while True:
@@ -54,22 +55,29 @@ def run(tools):
             cy = centre(red)[1]
             lowest = cy if lowest is None else max(lowest, cy)
             highest = cy if highest is None else min(highest, cy)
-            if cy > target + 60 and time.monotonic() - last_flap > 0.12:
+            # Up again once the last press has shown (the bird seen rising), or if the bird
+            # fell on 40 px past where it was pressed.
+            if flapped_at is not None and (cy < flapped_at - 2 or cy > flapped_at + 40):
+                flapped_at = None
+            if cy > target + 60 and flapped_at is None:
                 game.key("Up")
-                last_flap = time.monotonic()
+                flapped_at = cy
         pipe_seen_at_bird = pipe_seen_at_bird or green_here
         if pipe_seen_at_bird and not green_here and passed_at is None:
             passed_at = time.monotonic()
             check(True, "bird 2 flew through the opening (%d..%d) %.1f s after W, its middle between y=%d and %d"
                   % (top_end, bottom_start, passed_at - started, highest, lowest))
-        # Once the pair has scored (its right edge passes x=180..200), a look at the score line
-        # while no pipe lies over it (pipes are drawn over the score line).
-        if passed_at is not None and time.monotonic() - passed_at > 0.5:
+        # Once the pair has scored (gone from bird 2's columns and then from x=180..295 too,
+        # however seldom a busy machine lets it be seen), a look at the score line while no
+        # pipe lies over it (pipes are drawn over the score line).
+        if passed_at is not None and not scored:
+            scored = game.grab(180, 0, 115, H).count(GREEN, (180, 0, 295, H), 3) == 0
+        if scored:
             line = game.grab(*score_box[:2], score_box[2] - score_box[0], score_box[3] - score_box[1])
             if line.bbox(GREEN) is None:  # a quick look: the gap between two pairs is brief
                 score = line
                 break
-        if passed_at is not None and time.monotonic() - passed_at > 4:
+        if passed_at is not None and time.monotonic() - passed_at > 20:
             raise Failure("no look at the score line without a pipe over it")
         if time.monotonic() - started > 40:
             raise Failure("the first pipe pair never passed bird 2")

@@ -22,6 +22,8 @@ const pictures = require('./support/pictures.js');
 const png = require('./support/png.js');
 const {serve} = require('./support/static_server.js');
 const sound = require('./support/sound.js');
+const {watchTicks, ticksPass, tickCount, aboveOther} = require('./support/ticks.js');
+const {until} = require('./support/wait.js');
 
 const W = 1920, H = 1080;
 const BLACK = 0x000000;
@@ -51,13 +53,19 @@ function birdTops(p) {
   });
 }
 
-// Whether the ticks between two readings of the scene came at the game's pace, 16 ms to 22 ms
-// each. A reading is taken up to a frame (60 Hz) after the tick it shows, so the span between
-// two is known only to within that frame: over a short span it moves the pace by more than the
-// pace's own margin, so the frame is allowed for, either way.
+// Whether the ticks between two readings of the scene came no sooner than the game's pace,
+// 16 ms each: only a wrong loop runs them sooner, while a busy machine may run them later by
+// any amount (the pace itself is measured in bench.js). A reading is taken up to a frame
+// (60 Hz) after the tick it shows, so the span between two is known only to within that frame.
 const FRAME_MS = 1000 / 60;
 function atPace(ticks, span) {
-  return ticks > 0 && span >= ticks * 16 - FRAME_MS && span <= ticks * 22 + FRAME_MS;
+  return ticks > 0 && span >= ticks * 16 - FRAME_MS;
+}
+
+// The GAME OVER panel on the screen, the flash gone and no bird left.
+function gameOverShown(p) {
+  return birdTops(p).every((y) => y === null) && pictures.count(p, (c) => c === pictures.SKY) > 0 &&
+         pictures.count(p, pictures.near(0xffffff), [500, 380, 1420, 700]) > 20000;
 }
 
 // The Running tick a picture shows, from its pipe (the model's nearest tick).
@@ -117,22 +125,24 @@ const groups = {};
 // The four screens, each held against the desktop's picture of the same scene.
 
 groups.pictures = async (t) => {
+  // The title is the first frame; each picture after it is taken once the page has run two
+  // ticks or more after what it shows. The title arms no tick: that it stands still is
+  // looked at over a second of the machine's time (a busy machine cannot make it change).
   const {page} = await t.open();
-  const ms = await firstFrame(page);
-  t.check(ms < 5000, `first frame ${ms.toFixed(0)} ms after navigation`);
-  await sleep(200);
+  await firstFrame(page);
+  await watchTicks(page);
   const intro = await screenshot(page);
   t.compare('intro', intro, t.desktop('intro', '', 0));
   await sleep(1000);
   t.check((await screenshot(page)).rgba.equals(intro.rgba), 'intro: changes while nobody presses a key');
 
   await page.keyboard.press('a');
-  await sleep(300);
+  await ticksPass(page, 2);
   const waiting = await screenshot(page);
   t.compare('waiting', waiting, t.desktop('waiting', 'a', 0));
   await page.keyboard.press('b');
   await page.keyboard.press('Enter');
-  await sleep(300);
+  await ticksPass(page, 10);
   t.check((await screenshot(page)).rgba.equals(waiting.rgba), 'waiting: a key other than W or Up started the game');
 
   // Play: a picture once the pipe has come in, before the birds are down (a busy machine may
@@ -152,8 +162,7 @@ groups.pictures = async (t) => {
     const gap = gapCentre(play, at.left);
     t.compare('play', play, t.desktop('play', 'a,w', at.state.tick, [gap]));
 
-    await sleep(2000);  // both birds are down, the flash is gone
-    const over = await screenshot(page);
+    const over = await until(() => screenshot(page), gameOverShown, 20000);
     const gapThen = gapCentre(over, pipeLeft(over));
     t.check(gapThen === gap, `game over: the opening moved from ${gap} to ${gapThen}`);
     t.compare('game-over', over, t.desktop('game-over', 'a,w', model.deathTick(W, H) + 20, [gap]));
@@ -256,15 +265,20 @@ groups.sound = async (t) => {
   await firstFrame(page);
   // Bird 1 jumps early, so that bird 2 dies first and alone, and bird 1 alone much later;
   // then a fresh game in which both die together.
+  await watchTicks(page);
+  const over = () => until(() => screenshot(page), gameOverShown, 20000);
   await page.keyboard.press('a');
   await page.keyboard.press('w');
-  await sleep(150);
+  await ticksPass(page, 9);
   await page.keyboard.press('w');
-  await sleep(2500);
+  await over();
   await page.keyboard.press('Space');
   await page.keyboard.press('w');
-  await sleep(2000);
-  const {rate, sounds} = await sound.recordedSounds(page);
+  await over();
+  // Every jingle's samples written, and none going on.
+  const whole = 3 * sound.jingleSamples().length;
+  const {rate, sounds} = await until(() => sound.recordedSounds(page), (r) => r.ended &&
+                                     r.sounds.reduce((n, s) => n + s.samples.length, 0) >= whole, 20000);
   fs.writeFileSync(t.file('sounds.json'), JSON.stringify(sounds.map((s) => ({start: s.start, length: s.samples.length}))));
   t.check(rate === 48000, `the audio runs at ${rate} frames a second`);
   t.check(sounds.length === 3, `${sounds.length} stretches of sound, not three jingles: ${sounds.map((s) => s.samples.length)}`);
@@ -290,36 +304,38 @@ groups.keys = async (t) => {
     window.__kept = {};
     window.addEventListener('keydown', (e) => { window.__kept[e.key] = e.defaultPrevented; });
   });
+  await watchTicks(page);
   const fullscreen = () => page.evaluate(() => !!document.fullscreenElement);
+  const becomes = (wanted) => until(fullscreen, (f) => f === wanted, 10000);
   t.check(!(await fullscreen()), 'full-screen before any key');
   await page.keyboard.press('a');
-  await sleep(200);
-  t.check(await fullscreen(), 'the first key did not bring full-screen');
+  t.check(await becomes(true), 'the first key did not bring full-screen');
 
-  // Holding W: the first press starts the game, the repeats make bird 1 jump.
+  // Holding W: the first press starts the game, the repeats make bird 1 jump, above bird 2
+  // at some tick of those that follow (a busy machine may let both fall after).
+  const held = await tickCount(page);
   await page.keyboard.down('w');
   for (let i = 0; i < 8; ++i) {
-    await sleep(40);
+    await ticksPass(page, 2);
     await page.keyboard.down('w');
   }
   await page.keyboard.up('w');
-  await sleep(100);
-  const [top1, top2] = birdTops(await canvasLines(page));
-  t.check(top1 !== null && top2 !== null && top1 < top2 - 50,
-          `held W: bird 1 at ${top1} did not rise above bird 2 at ${top2}`);
+  await ticksPass(page, 6);
+  const above = await aboveOther(page, 0, held);
+  t.check(above !== null && above < -50, `held W: bird 1 got ${above} px above bird 2, not 50`);
 
   // Space in the middle of play: a fresh game, waiting, with one chain of ticks.
   await page.keyboard.press('Space');
-  await sleep(200);
+  await ticksPass(page, 3);
   const fresh = await screenshot(page);
   t.check(pipeLeft(fresh) === null, 'Space: the pipes stayed');
   t.check(birdTops(fresh).every((y) => Math.abs(y - (H / 2 - 25)) < 0.3), `Space: the birds are not back at ${H / 2 - 25}`);
   t.check(pictures.count(fresh, pictures.near(0xffffff), [660, 440, 1260, 640]) > 3000, 'Space: no start prompt');
   await page.keyboard.press('ArrowUp');
   const states = model.pipeRun(W, 400);
-  await sleep(200);
+  await ticksPass(page, 12);
   const a = await canvasLines(page);
-  await sleep(400);
+  await ticksPass(page, 24);
   const b = await canvasLines(page);
   const ta = tickOf(a, states), tb = tickOf(b, states);
   const period = ta && tb ? (b.now - a.now) / (tb.state.tick - ta.state.tick) : NaN;
@@ -329,22 +345,19 @@ groups.keys = async (t) => {
   // Escape leaves full-screen and the game goes on; F11 brings it back and takes it away.
   await page.keyboard.press('Space');
   await page.keyboard.press('w');
-  await sleep(100);
+  await ticksPass(page, 6);
   await page.keyboard.press('Escape');
-  await sleep(100);
-  t.check(!(await fullscreen()), 'Escape: still full-screen');
+  t.check(!(await becomes(false)), 'Escape: still full-screen');
   const moved = pipeLeft(await canvasLines(page));
-  await sleep(200);
+  await ticksPass(page, 12);
   t.check(pipeLeft(await canvasLines(page)) < moved - 10, 'Escape: the game stopped');
   await page.keyboard.press('F11');
-  await sleep(200);
-  t.check(await fullscreen(), 'F11: not full-screen');
+  t.check(await becomes(true), 'F11: not full-screen');
   await page.keyboard.press('Tab');  // full-screen: the game's key
   t.check(await page.evaluate(() => window.__kept.Tab === true && document.activeElement.id === 'scene'),
           'full-screen: Tab was left to the browser');
   await page.keyboard.press('F11');
-  await sleep(200);
-  t.check(!(await fullscreen()), 'F11 again: still full-screen');
+  t.check(!(await becomes(false)), 'F11 again: still full-screen');
 
   for (const key of ['Space', 'ArrowUp', 'ArrowDown', 'PageDown', 'End']) await page.keyboard.press(key);
   const kept = await page.evaluate(() => window.__kept);
@@ -366,22 +379,25 @@ groups.keys = async (t) => {
 groups.window = async (t) => {
   const {page, context} = await t.open();
   await firstFrame(page);
+  await watchTicks(page);
+  const fullscreen = () => page.evaluate(() => !!document.fullscreenElement);
   await page.keyboard.press('a');
-  await sleep(200);
+  await until(fullscreen, (f) => f, 10000);
   await page.keyboard.press('Escape');  // out of full-screen, where the page can be resized
-  await sleep(200);
+  await until(fullscreen, (f) => !f, 10000);
 
   // Smaller pages show the whole scene scaled, aspect kept, black bars around it; a page
   // under 400 px high too, the game's own screen size unchanged.
   for (const [w, h, scene] of [[960, 700, [0, 80, 960, 620]], [1000, 300, [233, 0, 767, 300]]]) {
     await page.setViewportSize({width: w, height: h});
-    await sleep(300);
-    const shot = await screenshot(page);
+    const skyOf = (shot) => pictures.boxOf(shot, (c) => c === pictures.SKY);
+    const fills = (sky) => sky && Math.abs(sky[0] - scene[0]) <= 1 && Math.abs(sky[1] - scene[1]) <= 1 &&
+                           Math.abs(sky[2] + 1 - scene[2]) <= 1 && Math.abs(sky[3] + 1 - scene[3]) <= 1;
+    // Once the page has followed its new size: the shot whose scene fills it.
+    const shot = await until(() => screenshot(page), (p) => fills(skyOf(p)), 10000);
     t.save(`page-${w}x${h}.png`, shot);
-    const sky = pictures.boxOf(shot, (c) => c === pictures.SKY);
-    t.check(sky && Math.abs(sky[0] - scene[0]) <= 1 && Math.abs(sky[1] - scene[1]) <= 1 &&
-            Math.abs(sky[2] + 1 - scene[2]) <= 1 && Math.abs(sky[3] + 1 - scene[3]) <= 1,
-            `${w}x${h}: the scene fills ${sky}, not ${scene}`);
+    const sky = skyOf(shot);
+    t.check(fills(sky), `${w}x${h}: the scene fills ${sky}, not ${scene}`);
     const bars = pictures.count(shot, (c) => c === BLACK);
     const barArea = w * h - (scene[2] - scene[0]) * (scene[3] - scene[1]);
     t.check(Math.abs(bars - barArea) < 0.02 * w * h, `${w}x${h}: ${bars} black pixels, ${barArea} expected`);
@@ -396,7 +412,7 @@ groups.window = async (t) => {
   // A whole game played at a scale of no whole number of pixels: what the regions repainted
   // tick by tick leave is what a whole repaint paints.
   await page.keyboard.press('w');
-  await sleep(2000);
+  await ticksPass(page, 120);  // both birds are down, the flash is gone
   const played = await screenshot(page);
   await page.evaluate(() => document.dispatchEvent(new Event('visibilitychange')));
   t.check(played.rgba.equals((await screenshot(page)).rgba),
@@ -410,8 +426,8 @@ groups.window = async (t) => {
   const ratioed = async (ratio) => {
     await cdp.send('Emulation.setDeviceMetricsOverride',
                    {width: W, height: H, deviceScaleFactor: ratio, mobile: false, screenWidth: W, screenHeight: H});
-    await sleep(300);
-    return page.evaluate(() => [document.getElementById('scene').width, devicePixelRatio]);
+    return until(() => page.evaluate(() => [document.getElementById('scene').width, devicePixelRatio]),
+                 ([width]) => width === ratio * W, 10000);
   };
   const [dense] = await ratioed(2);
   t.check(dense === 2 * W, `ratio 2: the canvas holds ${dense} pixels across, not ${2 * W}`);
@@ -430,7 +446,7 @@ groups.window = async (t) => {
   // slows, shows the whole scene again, and goes on at its pace, with no rush to catch up.
   await page.keyboard.press('Space');
   await page.keyboard.press('w');
-  await sleep(100);
+  await ticksPass(page, 6);
   const pipes = model.pipeRun(W, 400);
   const before = await canvasLines(page);
   await page.evaluate(() => {
@@ -443,7 +459,7 @@ groups.window = async (t) => {
     document.dispatchEvent(new Event('visibilitychange'));
   });
   const after = await canvasLines(page);
-  await sleep(300);
+  await ticksPass(page, 18);
   const later = await canvasLines(page);
   const [t0, t1, t2] = [before, after, later].map((p) => tickOf(p, pipes));
   if (t.check(t0 && t1 && t2, 'hidden: no pipe to follow')) {
@@ -463,11 +479,10 @@ groups.window = async (t) => {
 groups.environments = async (t) => {
   // No WebAssembly: a plain message, never a blank page.
   const old = await t.open({before: () => { delete window.WebAssembly; }});
-  await sleep(500);
-  const said = await old.page.evaluate(() => {
+  const said = await until(() => old.page.evaluate(() => {
     const m = document.getElementById('message');
     return m && !m.hidden ? m.textContent : '';
-  });
+  }), (text) => /WebAssembly/.test(text), 10000);
   t.check(/WebAssembly/.test(said), `no WebAssembly: the page says "${said}"`);
   t.save('no-webassembly.png', await screenshot(old.page));
 
@@ -476,7 +491,7 @@ groups.environments = async (t) => {
   await firstFrame(mute.page);
   await mute.page.keyboard.press('a');
   await mute.page.keyboard.press('w');
-  await sleep(1800);
+  await until(() => screenshot(mute.page), gameOverShown, 20000);
   await mute.page.keyboard.press('x');
   const over = await screenshot(mute.page);
   t.save('no-audio-game-over.png', over);

@@ -4,7 +4,8 @@
 // draws. A group for e2e.js (assistive), given e2e.js's run; and `regionLines`, for other
 // groups that read the region too.
 'use strict';
-const {firstFrame, sleep} = require('./support/browser.js');
+const {firstFrame} = require('./support/browser.js');
+const {watchTicks, ticksPass} = require('./support/ticks.js');
 const {until} = require('./support/wait.js');
 
 // The accessibility tree's nodes by id.
@@ -90,13 +91,20 @@ groups.assistive = async (t) => {
 
   // In play, nothing the region says moves with the ticks: the prompt is dropped and the
   // words stay put while the pipes come in.
-  await page.keyboard.press('w');
-  const first = await regionLines(cdp, ['P1: 0     P2: 0']);
-  for (let i = 0; i < 5; ++i) {
+  // (A busy machine may let the game end before the region is read: then a fresh game is
+  // looked at, three at most.)
+  await watchTicks(page);
+  let first = null, later = null;
+  for (let attempt = 0; attempt < 3 && !(later && !later.includes('GAME OVER')); ++attempt) {
+    if (attempt) await page.keyboard.press('Space');
     await page.keyboard.press('w');
-    await sleep(100);
+    first = await regionLines(cdp, ['P1: 0     P2: 0']);
+    for (let i = 0; i < 5; ++i) {
+      await page.keyboard.press('w');
+      await ticksPass(page, 6);
+    }
+    later = await regionLines(cdp);
   }
-  const later = await regionLines(cdp);
   t.check(JSON.stringify(first) === '["P1: 0 P2: 0"]' && JSON.stringify(later) === JSON.stringify(first),
           `in play the region says ${JSON.stringify(first)}, then ${JSON.stringify(later)}`);
 };

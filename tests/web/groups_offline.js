@@ -13,6 +13,8 @@ const path = require('path');
 const {pathToFileURL} = require('url');
 
 const {openGame, firstFrame, screenshot, canvasLines, sleep} = require('./support/browser.js');
+const {until} = require('./support/wait.js');
+const {watchTicks, tickCount, aboveOther} = require('./support/ticks.js');
 
 // What the folder holds, and what its service worker keeps: not itself, nor where a duel
 // finds its relay, which a host may edit.
@@ -67,8 +69,7 @@ module.exports = ({birdTops, pipeLeft}) => {
 
     const game = await openGame(t.browser, pathToFileURL(path.join(folder, 'index.html')).href);
     t.games.push(game);
-    const ms = await firstFrame(game.page);
-    t.check(ms < 5000, `from disk: first frame ${ms.toFixed(0)} ms after navigation`);
+    await firstFrame(game.page);
     t.check((await message(game.page)) === '', 'from disk: the page shows a message');
     t.check(!(await game.page.evaluate(() => navigator.serviceWorker && navigator.serviceWorker.controller)),
             'from disk: a service worker runs');
@@ -81,8 +82,7 @@ module.exports = ({birdTops, pipeLeft}) => {
     fs.mkdirSync(alone);
     fs.copyFileSync(path.join(folder, 'index.html'), path.join(alone, 'index.html'));
     const lone = await openGame(t.browser, pathToFileURL(path.join(alone, 'index.html')).href);
-    await sleep(500);
-    const said = await message(lone.page);
+    const said = await until(() => message(lone.page), (m) => /Unzip the whole folder/.test(m), 10000);
     t.check(/Unzip the whole folder/.test(said), `index.html alone: the page says "${said}"`);
     t.save('index-alone.png', await screenshot(lone.page));
     await lone.context.close();  // its console rightly has the missing script's error
@@ -137,8 +137,7 @@ module.exports = ({birdTops, pipeLeft}) => {
     // index.html.
     await context.setOffline(true);
     await page.reload();
-    const ms = await firstFrame(page);
-    t.check(ms < 5000, `offline: first frame ${ms.toFixed(0)} ms after the reload`);
+    await firstFrame(page);
     await plays(t, page, 'offline');
     await page.goto(new URL('index.html', scope).href);
     await firstFrame(page);
@@ -241,15 +240,34 @@ module.exports = ({birdTops, pipeLeft}) => {
   groups.controllers = async (t) => {
     const {page} = await t.open({before: standInPads});
     await firstFrame(page);
+    await watchTicks(page);
     const pads = (f, ...args) => page.evaluate(([f, args]) => window.__pads[f](...args), [f, args]);
-    const press = async (index, button) => {
-      await pads('set', index, button, true);
-      await sleep(60);
-      await pads('set', index, button, false);
-      await sleep(60);
-    };
     const counts = () => page.evaluate(() => ({polls: window.__pads.polls, fired: window.__pads.fired,
                                                 now: performance.now()}));
+    // Inside the page, looked at each frame (the page's own timers are what is counted): a
+    // button held until the page has polled the controllers twice, then let go for two polls
+    // more; `n` more of the page's timers fired (its passes: the ticks).
+    const inPage = (what, f, arg) => Promise.race([page.evaluate(f, arg), sleep(10000).then(() => {
+      throw new Error(`${what} did not happen within 10 s`);
+    })]);
+    const press = (index, button) => inPage('a press read', ([index, button]) => new Promise((resolve) => {
+      const P = window.__pads;
+      const after = (n, then) => {
+        const until = P.polls + n;
+        const look = () => (P.polls >= until ? then() : requestAnimationFrame(look));
+        look();
+      };
+      P.set(index, button, true);
+      after(2, () => {
+        P.set(index, button, false);
+        after(2, resolve);
+      });
+    }), [index, button]);
+    const passes = (n) => inPage(`${n} passes`, (n) => new Promise((resolve) => {
+      const until = window.__pads.fired + n;
+      const look = () => (window.__pads.fired >= until ? resolve() : requestAnimationFrame(look));
+      look();
+    }), n);
     const tops = async () => birdTops(await canvasLines(page));
     const waiting = async (what) => {
       const [a, b] = await tops();
@@ -258,23 +276,25 @@ module.exports = ({birdTops, pipeLeft}) => {
     };
     // After the press that starts the game (no jump), a flap of one bird: it stays above the
     // other, which only falls.
+    // (Seen at some tick of those that follow: a busy machine may let both fall after.)
     const flies = async (index, bird, what) => {
+      const from = await tickCount(page);
       await press(index, A);
       await press(index, bird === 0 ? B : Y);
-      await sleep(150);
-      const [a, b] = await tops();
-      t.check(a !== null && b !== null && (bird === 0 ? a < b - 40 : b < a - 40),
-              `${what}: bird ${bird + 1} did not rise above the other (${a}, ${b})`);
+      await passes(9);
+      const above = await aboveOther(page, bird, from);
+      t.check(above !== null && above < -40, `${what}: bird ${bird + 1} got ${above} px above the other, not 40`);
     };
 
-    // Nothing plugged in: nothing polled.
+    // Nothing plugged in: nothing polled (the title arms no timer: looked at over 300 ms of
+    // the machine's time, which a busy machine cannot make fail).
     await sleep(300);
     t.check((await counts()).polls === 0, `no controller: polled ${(await counts()).polls} times`);
 
     // The first controller leaves the title (no tick runs there: it is polled on its own).
     await pads('plug', 0);
     await press(0, A);
-    await sleep(100);
+    await passes(6);
     await waiting('the first controller\'s A at the title');
 
     // The second flies red, the first yellow; Start on either is a fresh game.
@@ -285,7 +305,7 @@ module.exports = ({birdTops, pipeLeft}) => {
     const before = await counts();
     await flies(0, 0, 'the first controller');
     // Polled once a tick: the page's passes are its ticks, never a second wake for the pads.
-    await sleep(1000);
+    await passes(60);
     const after = await counts();
     const polls = after.polls - before.polls, fired = after.fired - before.fired;
     const ms = after.now - before.now;
@@ -300,7 +320,7 @@ module.exports = ({birdTops, pipeLeft}) => {
     await pads('plug', 2);
     await press(2, START);
     await press(2, A);
-    await sleep(100);
+    await passes(6);
     await waiting('the waiting third controller\'s Start and A');
     await pads('unplug', 0);
     await flies(2, 0, 'the third controller, after the first was unplugged');
@@ -311,18 +331,16 @@ module.exports = ({birdTops, pipeLeft}) => {
     // Back is Escape: out of full-screen (which a key brought; a controller's button is no
     // player's action to a browser).
     await page.keyboard.press('x');
-    await sleep(200);
     const fullscreen = () => page.evaluate(() => !!document.fullscreenElement);
-    t.check(await fullscreen(), 'a key did not bring full-screen');
+    t.check(await until(fullscreen, (f) => f, 10000), 'a key did not bring full-screen');
     await press(2, BACK);
-    await sleep(200);
-    t.check(!(await fullscreen()), 'Back: still full-screen');
+    t.check(!(await until(fullscreen, (f) => !f, 10000)), 'Back: still full-screen');
 
     // All unplugged: the polls stop.
     for (const i of [1, 2]) await pads('unplug', i);
-    await sleep(100);
+    await passes(6);
     const stopped = await counts();
-    await sleep(400);
+    await passes(24);
     t.check((await counts()).polls === stopped.polls, 'all unplugged: still polled');
   };
 

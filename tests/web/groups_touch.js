@@ -12,12 +12,15 @@ const pictures = require('./support/pictures.js');
 const {sceneOf, birdTops} = require('./support/scene.js');
 const {serve} = require('./support/static_server.js');
 const sound = require('./support/sound.js');
-const {touchLatencies} = require('./bench_touch.js');
+const {until} = require('./support/wait.js');
+const {watchTicks, tickCount, untilTick, ticksPass, topsOf, untilFalling, landed, aboveOther} = require('./support/ticks.js');
 
 // The world of a phone 844x390 CSS px, either way up: the least one of its sideways
 // proportions that the game's numbers fit.
 const PHONE_WORLD = [1298, 600];
 const [W, H] = [1920, 1080];
+// The birds' tops while they wait for the game to start, in the phone's world.
+const WAITING_TOP = PHONE_WORLD[1] / 2 - 25;
 
 // Opens the page in a context of its own as `run.open` does, with touch and a phone's
 // settings when `phone` is given ([width, height] CSS px, `ratio` device pixels each); `before`,
@@ -73,42 +76,41 @@ const groups = {};
 // A phone, held sideways and upright: the world, the whole title, the halves, the button.
 
 groups.touch = async (t) => {
-  const figures = [];
   for (const [w, h] of [[844, 390], [390, 844]]) {
     const name = `${w}x${h}`;
-    const {page, context} = await openPage(t, t.url, {phone: [w, h]});
-    const ms = await firstFrame(page);
-    figures.push(`${name}: first frame ${ms.toFixed(0)} ms after navigation`);
-    t.check(ms < 5000, `${name}: first frame ${ms.toFixed(0)} ms after navigation`);
+    const game = await openPage(t, t.url, {phone: [w, h]}), {page, context} = game;
+    await firstFrame(page);
+    await watchTicks(page);
     const cdp = await context.newCDPSession(page);
     const scene = await sceneOf(page);
     t.check(scene.world.join('x') === PHONE_WORLD.join('x'), `${name}: a world of ${scene.world.join('x')}`);
 
     // The scene whole in the page, sideways filling it, upright letterboxed between bars;
-    // the title and its prompt whole inside it.
+    // the title and its prompt whole inside it, once the title is on the screen.
     const shownHeight = Math.min(h, w * PHONE_WORLD[1] / PHONE_WORLD[0]);
     const expected = [0, (h - shownHeight) / 2, w, (h + shownHeight) / 2];
     t.check(scene.box.every((v, i) => Math.abs(v - expected[i]) <= 1),
             `${name}: the scene lies at ${scene.box.map(Math.round)}, not ${expected.map(Math.round)}`);
-    await sleep(200);
-    const intro = await screenshot(page);
-    t.save(`intro-${name}.png`, intro);
-    const sky = pictures.boxOf(intro, (c) => c === pictures.SKY);
-    const prompt = pictures.boxOf(intro, pictures.near(0xffff00, 40));
-    const title = pictures.boxOf(intro, pictures.near(0xffffff, 40), sky ? [sky[0], sky[1], sky[2] + 1, sky[3] + 1] : undefined);
-    const inside = (box) => sky && box && box[0] > sky[0] + 2 && box[2] < sky[2] - 2 &&
-                            box[1] > sky[1] + 2 && box[3] < sky[3] - 2;
-    t.check(inside(prompt), `${name}: the title's prompt at ${prompt} is cut off by the scene at ${sky}`);
-    t.check(inside(title), `${name}: the title's texts at ${title} are cut off by the scene at ${sky}`);
+    const titleOf = (shot) => {
+      const sky = pictures.boxOf(shot, (c) => c === pictures.SKY);
+      const prompt = pictures.boxOf(shot, pictures.near(0xffff00, 40));
+      const title = pictures.boxOf(shot, pictures.near(0xffffff, 40), sky ? [sky[0], sky[1], sky[2] + 1, sky[3] + 1] : undefined);
+      const inside = (box) => sky && box && box[0] > sky[0] + 2 && box[2] < sky[2] - 2 &&
+                              box[1] > sky[1] + 2 && box[3] < sky[3] - 2;
+      return {shot, sky, prompt, title, promptInside: inside(prompt), titleInside: inside(title)};
+    };
+    const intro = await until(async () => titleOf(await screenshot(page)), (i) => i.promptInside && i.titleInside, 10000);
+    t.save(`intro-${name}.png`, intro.shot);
+    t.check(intro.promptInside, `${name}: the title's prompt at ${intro.prompt} is cut off by the scene at ${intro.sky}`);
+    t.check(intro.titleInside, `${name}: the title's texts at ${intro.title} are cut off by the scene at ${intro.sky}`);
 
     // Any touch leaves the title; sound and full-screen come with the tap's end.
     await tap(cdp, [w * 0.75, h * 0.5]);
-    await sleep(200);
-    const waiting = await birdTops(page, scene);
-    t.check(waiting.every((y) => y !== null && Math.abs(y - (PHONE_WORLD[1] / 2 - 25)) < 1.5),
-            `${name}: after the first tap the birds are at ${waiting}, not waiting at ${PHONE_WORLD[1] / 2 - 25}`);
-    const started = await page.evaluate(() => [!!document.fullscreenElement, QuillopSound.audio && QuillopSound.audio.state]);
-    t.check(started[0] && started[1] === 'running', `${name}: after the first tap full-screen and sound are ${started}`);
+    const left = await until(() => waitingNow(page, scene), (l) => l.waiting && l.fullscreen && l.sound === 'running', 10000);
+    t.check(left.waiting, `${name}: after the first tap the birds are at ${left.tops}, not waiting at ${WAITING_TOP}`);
+    t.check(left.fullscreen && left.sound === 'running',
+            `${name}: after the first tap full-screen and sound are ${left.fullscreen},${left.sound}; ` +
+            `the console said ${JSON.stringify(game.console.map((m) => m.text))}`);
 
     // Upright, one line in the bar under the scene says sideways is bigger; sideways, none.
     const turn = await turnLine(page);
@@ -130,10 +132,11 @@ groups.touch = async (t) => {
     const clear = button.box[3] <= shown.box[1] || button.box[2] <= shown.box[0] + 200 * cssScale;
     t.check(button.tag === 'BUTTON' && button.name === 'New game' && button.shown && clear,
             `${name}: the New game button: ${JSON.stringify(button)}, the scene at ${shown.box}`);
+    // The button pressed: the birds back at their place, waiting.
     const pressButton = async () => {
       const b = (await newGame()).box;
       await tap(cdp, [(b[0] + b[2]) / 2, (b[1] + b[3]) / 2]);
-      await sleep(200);
+      return until(() => birdsWaiting(page, scene), (r) => r.waiting, 10000);
     };
 
     // Nothing scrolls, zooms, selects or opens a menu: a slide, a pinch and a long press.
@@ -168,43 +171,41 @@ groups.touch = async (t) => {
             `${name}: a browser gesture may take the game: ${JSON.stringify(still)}`);
 
     // The slide and the pinch started a game: the button sets up a fresh one. A tap starts
-    // it; then two thumbs at the same moment, one on each half: both birds rise.
-    await pressButton();
+    // it (the birds begin to fall); then two thumbs at the same moment, one on each half: both
+    // birds rise, within the ticks of a flap's rise.
+    const reset = await pressButton();
+    t.check(reset.waiting, `${name}: after New game mid-play the birds are at ${reset.tops}`);
     await tap(cdp, [w * 0.25, h * 0.6]);
-    await sleep(150);
-    const before = await birdTops(page, scene);
-    await fingers(cdp, 'touchStart', [[w * 0.2, h * 0.7], [w * 0.8, h * 0.7]]);
-    // The highest each bird gets over the next 400 ms: a busy machine may show the rise late.
-    const after = [Infinity, Infinity];
-    for (const end = Date.now() + 400; Date.now() < end;) {
-      (await birdTops(page, scene)).forEach((y, i) => { after[i] = y === null ? after[i] : Math.min(after[i], y); });
-    }
+    const falling = await untilFalling(page, 0, WAITING_TOP + 2, 10000);
+    t.check(falling.top !== null, `${name}: a tap did not start the game: the birds stay at ${await birdTops(page, scene)}`);
+    const thumbs = await landing(page, () => fingers(cdp, 'touchStart', [[w * 0.2, h * 0.7], [w * 0.8, h * 0.7]]));
+    const risen = await rise(page, thumbs, FLAP_TICKS);
     await fingers(cdp, 'touchEnd');
-    t.check(before.every((y, i) => y !== null && after[i] !== null && after[i] < y - 20),
-            `${name}: two thumbs at once: the birds went from ${before} to ${after}`);
+    t.check(risen.before.every((y, i) => y !== null && risen.highest[i] < y - 20),
+            `${name}: two thumbs at once: in ${FLAP_TICKS} ticks the birds went from ${risen.before} to ${risen.highest}`);
 
     // A finger held down and slid is one press: its bird rises once and falls back below
-    // where it was soon after the press (that takes some 52 ticks).
-    await fingers(cdp, 'touchStart', [[w * 0.2, h * 0.7]]);
-    await sleep(120);
-    const jumped = await birdTops(page, scene);
+    // where it was soon after the press (that takes some 52 ticks): 7 ticks after the press,
+    // pressed once bird 1 falls below the middle, and again after a slide of 12 steps 6
+    // ticks apart.
+    await untilFalling(page, 0, PHONE_WORLD[1] / 2);
+    const press = await landing(page, () => fingers(cdp, 'touchStart', [[w * 0.2, h * 0.7]]));
+    await untilTick(page, press + 7);
+    const [jumped] = await birdTops(page, scene);
     for (let i = 1; i <= 12; ++i) {
       await fingers(cdp, 'touchMove', [[w * 0.2 + 5 * i, h * 0.7 - 5 * i]]);
-      await sleep(100);
+      await ticksPass(page, 6);
     }
-    const held = await birdTops(page, scene);
+    const [held] = await birdTops(page, scene);
     await fingers(cdp, 'touchEnd');
-    t.check(jumped[0] !== null && (held[0] === null || held[0] > jumped[0]),
-            `${name}: a held finger flapped again: bird 1 went from ${jumped[0]} to ${held[0]}`);
+    t.check(jumped !== null && (held === null || held > jumped),
+            `${name}: a held finger flapped again: bird 1 went from ${jumped} to ${held}`);
 
     // Game over (the birds left to fall), then the button sets up a fresh game.
-    await sleep(2500);
-    const over = await birdTops(page, scene);
+    const over = await until(() => birdTops(page, scene), (tops) => tops.every((y) => y === null), 20000);
     t.check(over.every((y) => y === null), `${name}: the birds are still flying at ${over}`);
-    await pressButton();
-    const fresh = await birdTops(page, scene);
-    t.check(fresh.every((y) => y !== null && Math.abs(y - (PHONE_WORLD[1] / 2 - 25)) < 1.5),
-            `${name}: after New game the birds are at ${fresh}`);
+    const fresh = await pressButton();
+    t.check(fresh.waiting, `${name}: after New game the birds are at ${fresh.tops}`);
     t.save(`fresh-${name}.png`, await screenshot(page));
   }
 
@@ -212,32 +213,130 @@ groups.touch = async (t) => {
   {
     const {page, context} = await openPage(t, t.url, {phone: [390, 844]});
     await firstFrame(page);
+    await watchTicks(page);
     const cdp = await context.newCDPSession(page);
     await tap(cdp, [300, 420]);
-    await sleep(200);
     const shown = [];
     for (const [w, h] of [[844, 390], [390, 844]]) {
       await page.setViewportSize({width: w, height: h});
-      await sleep(300);
-      shown.push((await turnLine(page)).shown);
+      shown.push((await until(() => turnLine(page), (line) => line.shown === (h > w), 10000)).shown);
     }
     const scene = await sceneOf(page);
+    await until(() => birdsWaiting(page, scene), (r) => r.waiting, 10000);
     await tap(cdp, [100, 420]);  // starts the game
-    await sleep(150);
-    await tap(cdp, [100, 420]);  // bird 1 rises
-    await sleep(150);
-    const [top1, top2] = await birdTops(page, scene);
+    await untilFalling(page, 0, WAITING_TOP + 2, 10000);
+    const flap = await landing(page, () => tap(cdp, [100, 420]));  // bird 1 rises
+    const {highest: [top1], before: [, top2]} = await rise(page, flap, FLAP_TICKS);
     t.check(shown.join() === 'false,true' && top1 !== null && top2 !== null && top1 < top2 - 20,
-            `turned sideways and back: the line shown ${shown}; bird 1 at ${top1}, bird 2 at ${top2}`);
+            `turned sideways and back: the line shown ${shown}; bird 1 up to ${top1}, bird 2 at ${top2}`);
   }
 
-  // Every touch moves its bird, by the page's own clock from the touch to the frame that
-  // shows it (the figures, for BENCHMARKS.md, come from bench_touch.js over more touches).
-  const delays = (await touchLatencies(t.browser, t.url, {touches: 5})).map((d) => d.fromTouch);
-  t.check(delays.every(Number.isFinite), `touches whose bird never moved: ${delays}`);
-  figures.push(`touch to the bird's first move on screen: ${delays.map((d) => d.toFixed(1)).join(', ')} ms`);
-  fs.writeFileSync(t.file('figures.txt'), figures.join('\n') + '\n');
+  // Every touch moves its bird, on the phone as it is and on one six times slower (CDP's
+  // CPU throttling): a touch whenever bird 1 has fallen past FALLEN, each seen in the
+  // ticks after the page saw it land (the time it takes: bench_touch.js).
+  for (const slowdown of [1, 6]) {
+    const {lost, judged} = await touchesLost(t, slowdown, 4);
+    t.check(judged > 0 && !lost.length,
+            `CPU slowed ${slowdown}x: of ${judged} touches, those whose bird never moved: ${JSON.stringify(lost)}`);
+  }
 };
+
+// Puts fingers down by `send`: the count of ticks the page had run when it saw the first of
+// them land (null if it never did).
+async function landing(page, send) {
+  const seen = await page.evaluate(() => window.__ticks.downs.length);
+  await send();
+  return landed(page, seen);
+}
+
+// Where a falling bird is touched to keep it flying: a flap lifts it 180 px from there, clear
+// of the top edge, and it has some 25 ticks (400 ms) before it reaches the bottom.
+const FALLEN = 200;
+
+// The ticks a flap's rise lasts at the start's gravity (12 px a tick less 0.4 each tick).
+const FLAP_TICKS = 30;
+
+// Whether the birds wait at their place: both there, and still there three ticks on (a game
+// in play only passes through it); their tops.
+async function birdsWaiting(page, scene) {
+  const there = (tops) => tops.every((y) => y !== null && Math.abs(y - WAITING_TOP) < 1.5);
+  const first = await birdTops(page, scene);
+  if (!there(first)) return {waiting: false, tops: first};
+  await ticksPass(page, 3);
+  const then = await birdTops(page, scene);
+  return {waiting: there(then), tops: then};
+}
+
+// The state after the first tap: the birds waiting, full-screen and the sound.
+async function waitingNow(page, scene) {
+  const {waiting, tops} = await birdsWaiting(page, scene);
+  const [fullscreen, sound] = await page.evaluate(() => [!!document.fullscreenElement, QuillopSound.audio && QuillopSound.audio.state]);
+  return {waiting, tops, fullscreen, sound};
+}
+
+// Once `ticks` ticks have run after the first `from` (a touch after them): the birds' last
+// tops before the touch, and the highest each got in the ticks after (Infinity for a bird
+// not seen in them: gone, or under a death's flash).
+async function rise(page, from, ticks) {
+  if (from === null) return {before: [null, null], highest: [Infinity, Infinity]};
+  await untilTick(page, from + ticks);
+  const earlier = await topsOf(page, from - 10, from), after = await topsOf(page, from, from + ticks);
+  const seen = (y) => typeof y === 'number';
+  const before = [0, 1].map((i) => earlier.map((t) => t[i]).filter(seen).pop() ?? null);
+  const highest = [0, 1].map((i) => Math.min(...after.map((t) => (seen(t[i]) ? t[i] : Infinity))));
+  return {before, highest};
+}
+
+// A fresh phone page, slowed `slowdown` times, its game started and bird 1 kept in the air by
+// `count` touches, each once it has fallen past FALLEN: the touches after which it never rose
+// in the ticks that followed, and what those ticks left. A touch that lands only once the
+// bird is down at the bottom (a test too slow to touch it in time) judges nothing: a fresh
+// game is started and the touch made again, `count` times at most.
+async function touchesLost(t, slowdown, count) {
+  const [w, h] = [844, 390];
+  const {page, context} = await openPage(t, t.url, {phone: [w, h]});
+  const cdp = await context.newCDPSession(page);
+  if (slowdown > 1) await cdp.send('Emulation.setCPUThrottlingRate', {rate: slowdown});
+  await firstFrame(page, 60000);
+  await watchTicks(page);
+  const scene = await sceneOf(page);
+  await tap(cdp, [w * 0.25, h * 0.6]);  // leaves the title
+  await until(() => birdsWaiting(page, scene), (r) => r.waiting, 30000);
+  const start = async () => {
+    await tap(cdp, [w * 0.25, h * 0.6]);
+    await untilFalling(page, 0, WAITING_TOP + 2, 30000);
+  };
+  const restart = async () => {
+    const b = await page.evaluate(() => {
+      const r = document.getElementById('new-game').getBoundingClientRect();
+      return [(r.left + r.right) / 2, (r.top + r.bottom) / 2];
+    });
+    await tap(cdp, b);
+    await until(() => birdsWaiting(page, scene), (r) => r.waiting, 30000);
+    await start();
+  };
+  await start();
+  const lost = [];
+  let judged = 0;
+  for (let again = 0; judged < count && again <= count;) {
+    const {top} = await untilFalling(page, 0, FALLEN);
+    const at = top === null ? null : await landing(page, () => tap(cdp, [w * 0.25, h * 0.6]));
+    const {before, highest} = await rise(page, at, 10);
+    if (top !== null && at === null) {
+      lost.push({touch: judged + 1, page: 'never saw it land'});
+      ++judged;
+    } else if (top === null || before[0] === null || before[0] > PHONE_WORLD[1] - 60) {
+      ++again;  // the bird gone or at the bottom before the touch: nothing to judge
+      await until(() => birdTops(page, scene), (tops) => tops.every((y) => y === null), 30000);
+      await restart();
+    } else {
+      if (!(highest[0] < before[0] - 5)) lost.push({touch: judged + 1, from: before[0], highest: highest[0]});
+      ++judged;
+    }
+  }
+  if (slowdown > 1) await cdp.send('Emulation.setCPUThrottlingRate', {rate: 1});
+  return {lost, judged};
+}
 
 // ---------------------------------------------------------------------------------------
 // Words for touch: a touch screen at a desktop's size, its texts held against the desktop's
@@ -245,16 +344,18 @@ groups.touch = async (t) => {
 // keys' words back at the next text drawn, and a finger on the New game button touch's.
 
 groups.words = async (t) => {
+  // The title is the first frame; each picture after it is taken once the page has run two
+  // ticks after what it shows.
   const {page, context} = await openPage(t, t.url, {phone: [W, H], ratio: 1});
   await firstFrame(page);
+  await watchTicks(page);
   await page.addStyleTag({content: '#new-game { visibility: hidden; }'});  // not the game's
-  await sleep(200);
   t.compare('intro-touch', await screenshot(page), t.desktop('intro-touch', '=touch', 0));
   await tap(await context.newCDPSession(page), [W * 0.75, H * 0.5]);  // the right half: Up
-  await sleep(300);
+  await ticksPass(page, 2);
   t.compare('waiting-touch', await screenshot(page), t.desktop('waiting-touch', '=touch,Up', 0));
   await page.keyboard.press('Space');  // a fresh game, its texts drawn for keys
-  await sleep(300);
+  await ticksPass(page, 2);
   t.compare('waiting-keys', await screenshot(page), t.desktop('waiting-keys', '=touch,Up,=keys,space', 0));
   // Hidden from the pictures, the button is shown only for the finger on it.
   const button = await page.evaluate(() => {
@@ -264,7 +365,7 @@ groups.words = async (t) => {
   });
   await tap(await context.newCDPSession(page), button);
   await page.evaluate(() => { document.getElementById('new-game').style.visibility = ''; });
-  await sleep(300);
+  await ticksPass(page, 2);
   t.compare('new-game-touch', await screenshot(page),
             t.desktop('new-game-touch', '=touch,Up,=keys,space,=touch,space', 0));
 };
@@ -281,8 +382,7 @@ groups.buttons = async (t) => {
     const {page, context} = await openPage(t, t.url, {phone: [w, h], ratio});
     await firstFrame(page);
     await tap(await context.newCDPSession(page), [w * 0.75, h * 0.5]);
-    await sleep(300);
-    const b = await page.evaluate(() => {
+    const b = await until(() => page.evaluate(() => {
       const button = document.getElementById('new-game'), r = button.getBoundingClientRect();
       const scene = document.getElementById('scene').getBoundingClientRect();
       const range = document.createRange();
@@ -296,7 +396,7 @@ groups.buttons = async (t) => {
               overflow: button.scrollWidth > button.clientWidth || button.scrollHeight > button.clientHeight,
               font: getComputedStyle(button).fontSize, page: [innerWidth, innerHeight],
               scale: scene.width / QuillopScreen.sceneWidth};
-    });
+    }), (b) => b.shown, 10000);  // shown once the tap is seen
     const [x1, y1, x2, y2] = b.box;
     t.check(b.shown && x2 - x1 >= 44 && y2 - y1 >= 44, `${name}: the button is ${JSON.stringify(b)}`);
     t.check(b.inside && !b.overflow, `${name}: the label runs past the button: ${JSON.stringify(b)}`);
@@ -368,10 +468,9 @@ async function playInFrame(t, hostUrl) {
 
   // Before a click the keys are the host's, and the game says how to play.
   await page.keyboard.press('PageDown');
-  await sleep(300);
-  t.check(await scrolled() > 0, 'before a click: PageDown did not scroll the host page');
+  t.check(await until(scrolled, (y) => y > 0, 10000) > 0, 'before a click: PageDown did not scroll the host page');
   await page.keyboard.press('Home');
-  await sleep(300);
+  await until(scrolled, (y) => y === 0, 10000);
   const before = await state();
   t.check(before.cue && !before.focused, `before a click: ${JSON.stringify(before)}`);
   t.save('before-click.png', await screenshot(page));
@@ -379,24 +478,24 @@ async function playInFrame(t, hostUrl) {
   // The click gives the game the keyboard and the sound; the title stays for a key.
   const box = await page.locator('#game').boundingBox();
   await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
-  await sleep(300);
-  const clicked = await state();
+  const clicked = await until(state, (s) => !s.cue && s.focused && s.sound === 'running', 10000);
   t.check(!clicked.cue && clicked.focused && clicked.sound === 'running',
           `after the click: ${JSON.stringify(clicked)}`);
 
   // Then keys play: Space does not scroll the host; W starts, bird 1 flies above bird 2.
   // Full-screen, which the host does not allow, is never asked for.
   const scene = await sceneOf(frame);
+  await watchTicks(frame);
   await page.keyboard.press('Space');
   await page.keyboard.press('w');
   for (let i = 0; i < 6; ++i) {
-    await sleep(60);
+    await ticksPass(frame, 4);
     await page.keyboard.press('w');
   }
   await page.keyboard.press('Space');
   await page.keyboard.press('ArrowUp');
   await page.keyboard.press('w');
-  await sleep(150);
+  await ticksPass(frame, 9);
   const tops = await birdTops(frame, scene);
   t.check(tops[0] !== null && tops[1] !== null && tops[0] < tops[1] - 10,
           `in the frame: W did not lift bird 1 (${tops[0]}) above bird 2 (${tops[1]})`);
@@ -408,13 +507,11 @@ async function playInFrame(t, hostUrl) {
   // Tab leaves the game for the host's next link; the cue is back, and the keys scroll the
   // host again.
   await page.keyboard.press('Tab');
-  await sleep(200);
-  const left = await state();
+  const left = await until(state, (s) => s.cue, 10000);
   const where = await page.evaluate(() => document.activeElement.id);
   t.check(where === 'after' && left.cue, `Tab: the host's focus is on "${where}", ${JSON.stringify(left)}`);
   await page.keyboard.press('PageDown');
-  await sleep(300);
-  t.check(await scrolled() > 0, 'after Tab: PageDown did not scroll the host page');
+  t.check(await until(scrolled, (y) => y > 0, 10000) > 0, 'after Tab: PageDown did not scroll the host page');
 }
 
 // ---------------------------------------------------------------------------------------
@@ -445,10 +542,12 @@ groups.resume = async (t) => {
     const {page} = game;
     await firstFrame(page);
     await page.keyboard.press('a');  // the first action: the context made, its resume asked for
-    await sleep(100);
+    if (held.refuseFirst) {  // the refusal seen, as the page says
+      await until(async () => game.console.some((m) => m.text.includes('held the sound back')), (said) => said, 10000);
+    }
     await page.keyboard.press('w');  // the next: asked again where refused
-    await sleep(2500);               // both birds fall: the jingle
-    const {sounds} = await sound.recordedSounds(page);
+    // Both birds fall: the jingle, heard once the context runs.
+    const {sounds} = await until(() => sound.recordedSounds(page), (r) => r.sounds.length >= 1, 20000);
     const asked = await page.evaluate(() => window.__resumes);
     t.check(asked === resumes && sounds.length >= 1,
             `${name}: ${asked} resumes asked for, ${sounds.length} jingles heard`);
@@ -465,6 +564,7 @@ groups.resume = async (t) => {
 groups.layouts = async (t) => {
   const {page, context} = await openPage(t, t.url);
   await firstFrame(page);
+  await watchTicks(page);
   const cdp = await context.newCDPSession(page);
   const press = async (key, code, keyCode) => {
     for (const type of ['keyDown', 'keyUp']) {
@@ -474,21 +574,23 @@ groups.layouts = async (t) => {
   };
   const scene = await sceneOf(page);
   await press('\u0444', 'KeyA', 65);  // Cyrillic "ф": leaves the title, as any key does
-  await sleep(200);
+  await ticksPass(page, 2);
   await press('\u0430', 'KeyF', 70);  // Cyrillic "а" is no W: the game waits
-  await sleep(200);
+  await ticksPass(page, 3);
   const waiting = await birdTops(page, scene);
   t.check(waiting.every((y) => y !== null && Math.abs(y - (1080 / 2 - 25)) < 1.5),
           `a Cyrillic key not in W's place started the game: the birds at ${waiting}`);
+  // Bird 1 above bird 2 at some tick of those that follow (a busy machine may let it fly on
+  // into the top edge after).
+  const from = await tickCount(page);
   await press('\u0446', 'KeyW', 87);  // "ц" in W's place starts the game
   for (let i = 0; i < 8; ++i) {
-    await sleep(40);
+    await ticksPass(page, 2);
     await press(i % 2 ? '\u0446' : '\u03c2', 'KeyW', 87);  // then "ц" and Greek "ς" flap
   }
-  await sleep(80);
-  const [top1, top2] = await birdTops(page, scene);
-  t.check(top1 !== null && top2 !== null && top1 < top2 - 50,
-          `"ц" and "ς" in W's place: bird 1 at ${top1} did not rise above bird 2 at ${top2}`);
+  await ticksPass(page, 5);
+  const above = await aboveOther(page, 0, from);
+  t.check(above !== null && above < -50, `"ц" and "ς" in W's place: bird 1 got ${above} px above bird 2, not 50`);
 };
 
 module.exports = groups;

@@ -5,26 +5,50 @@
 
 // Runs in the page before its own scripts. The page connects its tones to
 // `context.destination`; here that is a gain node passing everything on to the real
-// destination and to a ScriptProcessorNode that records it (the page's code is the same one
-// that ships: only its AudioContext is this subclass).
+// destination and to a recorder (the page's code is the same one that ships: only its
+// AudioContext is this subclass). The recorder is an AudioWorklet, on the audio's own
+// thread, whose every block comes to the page as a message: a ScriptProcessorNode runs on
+// the page's thread, and a busy machine's late page loses its blocks. A block with nothing
+// connected is silence. (Where there is no AudioWorklet, the ScriptProcessorNode.)
 function tapAudio() {
   const Base = window.AudioContext;
   if (!Base) return;
   window.__quillopRecording = {rate: 0, blocks: []};
+  const processor = `registerProcessor('quillop-recorder', class extends AudioWorkletProcessor {
+    process(inputs) {
+      const channel = inputs[0] && inputs[0][0];
+      this.port.postMessage(channel ? Float32Array.from(channel) : new Float32Array(128));
+      return true;
+    }
+  });`;
+  const module = URL.createObjectURL(new Blob([processor], {type: 'application/javascript'}));
   class TappedContext extends Base {
     constructor(options) {
       super(options);
       const real = super.destination;
       const tap = this.createGain();
-      const recorder = this.createScriptProcessor(4096, 1, 1);
       tap.connect(real);
-      tap.connect(recorder);
-      recorder.connect(real);  // its output is silence; connected so that it runs
       const recording = window.__quillopRecording;
       recording.rate = this.sampleRate;
-      recorder.onaudioprocess = (e) => {
-        recording.blocks.push(Float32Array.from(e.inputBuffer.getChannelData(0)));
+      const processing = () => {
+        const recorder = this.createScriptProcessor(4096, 1, 1);
+        tap.connect(recorder);
+        recorder.connect(real);  // its output is silence; connected so that it runs
+        recorder.onaudioprocess = (e) => {
+          recording.blocks.push(Float32Array.from(e.inputBuffer.getChannelData(0)));
+        };
       };
+      if (!this.audioWorklet || !window.AudioWorkletNode) {
+        processing();
+      } else {
+        this.audioWorklet.addModule(module).then(() => {
+          const recorder = new AudioWorkletNode(this, 'quillop-recorder',
+                                                {channelCount: 1, channelCountMode: 'explicit'});
+          recorder.port.onmessage = (e) => recording.blocks.push(e.data);
+          tap.connect(recorder);
+          recorder.connect(real);
+        }, processing);
+      }
       this.__tap = tap;
     }
     get destination() {
@@ -35,7 +59,8 @@ function tapAudio() {
 }
 
 // The stretches of sound recorded so far: [{start, samples}] where no sample is 0 (a tone's
-// square wave never is, its fades included), with the recording's rate.
+// square wave never is, its fades included), with the recording's rate, and whether the last
+// stretch has ended (the recording's last sample is 0).
 async function recordedSounds(page) {
   return page.evaluate(() => {
     const recording = window.__quillopRecording;
@@ -51,7 +76,7 @@ async function recordedSounds(page) {
         }
       }
     }
-    return {rate: recording.rate, sounds};
+    return {rate: recording.rate, sounds, ended: current === null};
   });
 }
 
