@@ -36,8 +36,7 @@ class SurfacePainter {
  private:
   void drop_converted();
 
-  ScenePainter scene_;
-  const SDL_Surface* painted_ = nullptr;  // the surface the last frame went into
+  ScenePainter scene_;  // which also keeps the record of the surface painted last
   // For a surface in another pixel format: the picture at its size, and SDL's view of it
   // to convert from.
   std::unique_ptr<Raster> converted_;
