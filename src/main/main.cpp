@@ -53,6 +53,9 @@ int main(int argc, char** argv) {
   std::unique_ptr<SdlWindow> window = SdlWindow::open(options.windowed, &problem);
   if (!window) return fail(problem);
   if (!join_window_parts(*window, &problem)) return fail(problem);
+  // SDL turns SIGTERM and Ctrl+C into a quit; should the loop be held in a wait on a display
+  // server that has stopped, the game still ends.
+  os::end_soon_after_quit_signals();
 
   SystemThreads threads;
   SystemRandom random;
