@@ -1,5 +1,6 @@
 // QUILLOP: two birds, one keyboard. Reads the command line, opens the full-screen window,
-// puts the game on it and runs the event loop until the window is closed.
+// puts the game on it and runs the event loop until the window is closed or a quit signal
+// (SIGTERM, Ctrl+C) comes.
 #include <cstdio>
 #include <cstdlib>
 #include <optional>

@@ -1,7 +1,8 @@
 // Paints the scene into an SDL surface that shows the window's pixels, whatever its size
 // and pixel format: ScenePainter (platform/present) paints surfaces laid out as the scene's,
 // and for any other format an image of the surface's size, which SDL converts from where it
-// changed.
+// changed. Binds SDL's surfaces (locking, blits); it does not send them to the screen, which
+// is its presenter's part.
 #pragma once
 
 #include <memory>
