@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace quillop {
 namespace {
@@ -11,35 +12,42 @@ namespace {
 // The presenter's side: before drawing into a slot (or, for -1, the whole image) it reads
 // completion events in order until the frame that last used the memory is done, as
 // X11SharedMemory does; with none to come it asks the server for an answer (a round trip).
-// Returns how many events it read; `round_trips` counts the answers asked for.
-int make_room(FrameSlots& slots, int slot, int& round_trips) {
+// Returns the frames whose events it read; `round_trips` counts the answers asked for.
+std::vector<FrameSlots::Frame> make_room(FrameSlots& slots, int slot, int& round_trips) {
   const FrameSlots::Frame needed = slot < 0 ? slots.last_sent() : slots.last_in(slot);
-  int read = 0;
+  std::vector<FrameSlots::Frame> read;
   while (slots.done() < needed) {
     if (!slots.awaited()) {
       ++round_trips;
       slots.all_done();
       break;
     }
+    read.push_back(slots.awaited());
     slots.completed();
-    ++read;
   }
   return read;
 }
 
-TEST(FrameSlots, PackedFramesTakeTheSlotsInTurnAndOnlyTheLastAsks) {
+// Packed frames take the slots in turn and only the frame of the last slot asks: once a turn
+// the frame going into the first slot waits for the frame sent just before it, whose event
+// tells that the whole turn before is done, and the other frames wait for nothing.
+TEST(FrameSlots, OnceATurnTheFirstSlotWaitsForTheFrameJustBefore) {
   FrameSlots slots;
-  int round_trips = 0, read = 0;
-  for (int frame = 1; frame <= 100; ++frame) {
+  int round_trips = 0;
+  for (FrameSlots::Frame frame = 1; frame <= 100; ++frame) {
+    SCOPED_TRACE(frame);
     const int slot = slots.next_slot();
-    EXPECT_EQ(slot, (frame - 1) % FrameSlots::kSlots);
-    read += make_room(slots, slot, round_trips);
+    EXPECT_EQ(slot, int((frame - 1) % FrameSlots::kSlots));
+    const std::vector<FrameSlots::Frame> read = make_room(slots, slot, round_trips);
+    if (slot == 0 && frame > FrameSlots::kSlots) {
+      EXPECT_EQ(read, std::vector<FrameSlots::Frame>{frame - 1});
+    } else {
+      EXPECT_TRUE(read.empty());
+    }
     // Nothing still to be read from the server lies in the slot drawn into now.
     EXPECT_GE(slots.done(), slots.last_in(slot));
-    slots.sent(slot);
+    EXPECT_EQ(slots.sent(slot), frame);
   }
-  // One event for every turn of the slots (the last turn's is still to come), no round trip.
-  EXPECT_EQ(read, 100 / FrameSlots::kSlots - 1);
   EXPECT_EQ(round_trips, 0);
 }
 

@@ -1,3 +1,6 @@
+// The Cairo renderer against reference drawing done straight through Cairo: its shapes'
+// colours, outlines and ovals, the pre-drawn ovals it keeps, what a damage repaint paints,
+// texts, the scaled picture, and whether it could paint.
 #include "platform/cairo/renderer.h"
 
 #include <cairo.h>
@@ -323,7 +326,8 @@ TEST(RenderShapes, ImagesCompositedStraightMatchCairosFillExactly) {
       const Box part = r.intersected(image.at);
       with_context(cairos, [&](cairo_t* cr) {
         cairo_rectangle(cr, part.x1, part.y1, part.width(), part.height());
-        cairo_set_source(cr, image.pattern);
+        cairo_set_source_surface(cr, image.image, image.at.x1, image.at.y1);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
         cairo_fill(cr);
       });
       with_context(mine, [&](cairo_t* cr) {
@@ -375,21 +379,21 @@ TEST(RenderShapes, ShapesWithNoAreaDrawNothing) {
 TEST(RenderShapes, KeepsABoundedNumberOfPreDrawnOvals) {
   OvalImages ovals;
   const OvalImages::Placed first = ovals.find({10.5, 10.25, 50.5, 60.25}, palette::yellow);
-  ASSERT_NE(first.pattern, nullptr);
+  ASSERT_NE(first.image, nullptr);
   // Held, so that an image dropped and drawn anew cannot come back at the same address.
-  cairo_pattern_reference(first.pattern);
+  cairo_surface_reference(first.image);
   EXPECT_EQ((Box{9, 9, 51, 61}), first.at);  // whole pixels, the outline's reach inside
   // Moved about by fractions, its sides come back a little off in the last bits: the same oval.
-  EXPECT_EQ(ovals.find({10.5, 10.25 + 3e-14, 50.5, 60.25 - 2e-14}, palette::yellow).pattern,
-            first.pattern);
+  EXPECT_EQ(ovals.find({10.5, 10.25 + 3e-14, 50.5, 60.25 - 2e-14}, palette::yellow).image,
+            first.image);
   for (int i = 0; i < 300; ++i) {
-    EXPECT_EQ(ovals.find({10.5, 10.25, 50.5, 60.25}, palette::yellow).pattern, first.pattern);
+    EXPECT_EQ(ovals.find({10.5, 10.25, 50.5, 60.25}, palette::yellow).image, first.image);
     ovals.find({0, 0, 20 + 0.5 * i, 50}, palette::red);  // all of different sizes
   }
   EXPECT_EQ(ovals.size(), OvalImages::kCapacity);
-  EXPECT_EQ(ovals.find({0, 0, 2 * OvalImages::kLargest, 50}, palette::red).pattern, nullptr);
-  EXPECT_EQ(ovals.find({0, 0, 0, 50}, palette::red).pattern, nullptr) << "flat";
-  cairo_pattern_destroy(first.pattern);
+  EXPECT_EQ(ovals.find({0, 0, 2 * OvalImages::kLargest, 50}, palette::red).image, nullptr);
+  EXPECT_EQ(ovals.find({0, 0, 0, 50}, palette::red).image, nullptr) << "flat";
+  cairo_surface_destroy(first.image);
 }
 
 TEST(RenderDamage, RepaintsTheOldAndNewPlaceAndNothingElse) {

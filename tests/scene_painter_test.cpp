@@ -1,3 +1,6 @@
+// Painting the scene into a window's pixels and into SDL surfaces: just the damage once the
+// pixels hold the last frame, all of them when they are new, another surface or stale, and
+// after a repaint that failed.
 #include "platform/present/scene_painter.h"
 
 #include <SDL.h>
@@ -124,6 +127,34 @@ std::uint32_t surface_rgb(SDL_Surface* s, int x, int y) {
   Uint8 r, g, b;
   SDL_GetRGB(pixel, s->format, &r, &g, &b);
   return std::uint32_t(r) << 16 | std::uint32_t(g) << 8 | b;
+}
+
+// SDL re-makes the window's surface on a resize, at times at the same size: a surface other
+// than the one painted last holds nothing of the last frame and is painted whole, in the
+// scene's layout or converted from another.
+TEST(SurfacePainting, ASurfaceNotPaintedLastIsPaintedWhole) {
+  for (const Uint32 format : {Uint32(SDL_PIXELFORMAT_ARGB8888), Uint32(SDL_PIXELFORMAT_RGB565)}) {
+    SCOPED_TRACE(SDL_GetPixelFormatName(format));
+    Canvas canvas{80, 60, kBlack};
+    Renderer renderer{canvas};
+    SurfacePainter painter;
+    // Both kept, so that the second cannot take the first one's place in memory.
+    std::unique_ptr<SDL_Surface, SurfaceDeleter> first(
+        SDL_CreateRGBSurfaceWithFormat(0, 80, 60, 32, format)),
+        second(SDL_CreateRGBSurfaceWithFormat(0, 80, 60, 32, format));
+    ASSERT_TRUE(first && second) << SDL_GetError();
+    const auto whole = [](const std::vector<PixelRect>& rects) {
+      return rects.size() == 1 && rects[0].w == 80 && rects[0].h == 60;
+    };
+    EXPECT_TRUE(whole(painter.paint(first.get(), renderer, canvas, false)));
+    canvas.create_rectangle({10, 10, 20, 20}, kRed);
+    EXPECT_FALSE(whole(painter.paint(first.get(), renderer, canvas, false))) << "just the damage";
+    EXPECT_TRUE(whole(painter.paint(second.get(), renderer, canvas, false)));
+    EXPECT_EQ(surface_rgb(second.get(), 15, 15), 0xFF0000u);
+    EXPECT_TRUE(painter.paint(second.get(), renderer, canvas, false).empty()) << "no damage";
+    EXPECT_TRUE(whole(painter.paint(first.get(), renderer, canvas, false)))
+        << "the first again, no longer the one painted last";
+  }
 }
 
 // A repaint that fails loses its damage with it: the frame after it paints the scene whole,

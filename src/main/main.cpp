@@ -1,5 +1,6 @@
 // QUILLOP: two birds, one keyboard. Reads the command line, opens the full-screen window,
-// puts the game on it and runs the event loop until the window is closed.
+// puts the game on it and runs the event loop until the window is closed or a quit signal
+// (SIGTERM, Ctrl+C) comes.
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -53,6 +54,9 @@ int main(int argc, char** argv) {
   std::unique_ptr<SdlWindow> window = SdlWindow::open(options.windowed, &problem);
   if (!window) return fail(problem);
   if (!join_window_parts(*window, Hovra2Player::text_fonts(), &problem)) return fail(problem);
+  // SDL turns SIGTERM and Ctrl+C into a quit; should the loop be held in a wait on a display
+  // server that has stopped, the game still ends.
+  os::end_soon_after_quit_signals();
 
   SystemThreads threads;
   SystemRandom random;

@@ -32,10 +32,7 @@ cairo_surface_t* drawn_image(int width, int height, const Shape& oval) {
 }  // namespace
 
 OvalImages::~OvalImages() {
-  for (Entry& e : entries_) {
-    cairo_pattern_destroy(e.pattern);
-    cairo_surface_destroy(e.image);
-  }
+  for (Entry& e : entries_) cairo_surface_destroy(e.image);
 }
 
 OvalImages::Placed OvalImages::find(const Box& box, Color fill) {
@@ -70,26 +67,19 @@ OvalImages::Placed OvalImages::find(const Box& box, Color fill) {
     oval.fill = fill;
     cairo_surface_t* image = drawn_image(iw, ih, oval);
     if (!image) return {};
-    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(image);
-    cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
-    const Entry made{w, h, rgb, phase_x, phase_y, image, pattern, 0};
+    const Entry made{w, h, rgb, phase_x, phase_y, image, 0};
     if (entries_.size() < kCapacity) {
       hit = &entries_.emplace_back(made);
     } else {
       hit = &*std::min_element(entries_.begin(), entries_.end(),
                                [](const Entry& a, const Entry& b) { return a.used < b.used; });
-      cairo_pattern_destroy(hit->pattern);
       cairo_surface_destroy(hit->image);
       *hit = made;
     }
   }
   hit->used = clock_;
   const double left = x - 1, top = y - 1;
-  cairo_matrix_t m;
-  cairo_matrix_init_translate(&m, -left, -top);
-  cairo_pattern_set_matrix(hit->pattern, &m);
-  return {hit->pattern,
-          {left, top, left + cairo_image_surface_get_width(hit->image),
+  return {{left, top, left + cairo_image_surface_get_width(hit->image),
            top + cairo_image_surface_get_height(hit->image)},
           hit->image};
 }

@@ -16,7 +16,6 @@
 #include "platform/api/canvas.h"
 
 typedef struct _cairo_surface cairo_surface_t;
-typedef struct _cairo_pattern cairo_pattern_t;
 
 namespace quillop {
 
@@ -26,13 +25,11 @@ class OvalImages {
   static constexpr std::size_t kCapacity = 128;
   static constexpr double kLargest = 256;
 
-  // Where a pre-drawn oval goes on the surface: whole pixels, `pattern` already placed there
-  // (unfiltered, as a source for Cairo's fill of the parts to paint) and `image` its pixels
-  // (for compositing them straight).
+  // Where a pre-drawn oval goes on the surface: `image`, its corner at `at` (whole pixels),
+  // for compositing straight.
   struct Placed {
-    cairo_pattern_t* pattern = nullptr;
     Box at;
-    cairo_surface_t* image = nullptr;  // the pattern's pixels, its corner at `at`
+    cairo_surface_t* image = nullptr;
   };
 
   OvalImages() = default;
@@ -40,8 +37,8 @@ class OvalImages {
   OvalImages(const OvalImages&) = delete;
   OvalImages& operator=(const OvalImages&) = delete;
 
-  // The image for an oval of `box` in `fill`, drawn now if it is not kept yet; no pattern
-  // for an oval that gets none.
+  // The image for an oval of `box` in `fill`, drawn now if it is not kept yet; no image for
+  // an oval that gets none. The image lives while it is kept.
   Placed find(const Box& box, Color fill);
   std::size_t size() const { return entries_.size(); }
 
@@ -51,7 +48,6 @@ class OvalImages {
     std::uint32_t rgb;
     int phase_x, phase_y;  // eighths of a pixel
     cairo_surface_t* image;
-    cairo_pattern_t* pattern;
     std::uint64_t used;
   };
   std::vector<Entry> entries_;

@@ -130,7 +130,7 @@ struct Renderer::Impl {
       case ShapeKind::rectangle: draw_rectangle(p, s, regions, pieces); break;
       case ShapeKind::oval: {
         const OvalImages::Placed image = ovals.find(s.box, s.fill);
-        if (!image.pattern) {
+        if (!image.image) {
           draw_clipped(p.cr, regions, [&] { draw_plainly(p.cr, s); });
           break;
         }

@@ -21,9 +21,9 @@ void ScenePainter::forget() {
 }
 
 std::vector<PixelRect> ScenePainter::paint(PixelView window, RasterRenderer& renderer,
-                                           const Canvas& canvas, bool stale) {
-  stale_ = stale || window.pixels != painted_.pixels || window.width != painted_.width ||
-           window.height != painted_.height;
+                                           const Canvas& canvas, bool stale, const void* shown_in) {
+  const Painted now{window.pixels, window.width, window.height, shown_in};
+  stale_ = stale || !(now == painted_);
   const bool direct = window.width == canvas.width() && window.height == canvas.height();
   const std::vector<Box> changed =
       direct ? paint_direct(window, renderer) : paint_scaled(window, renderer, canvas);
@@ -32,7 +32,7 @@ std::vector<PixelRect> ScenePainter::paint(PixelView window, RasterRenderer& ren
     forget();
     return {};
   }
-  painted_ = {window.pixels, window.width, window.height};
+  painted_ = now;
   return pixel_rects(changed, {window.width, window.height});
 }
 

@@ -63,13 +63,11 @@ SurfacePainter::~SurfacePainter() {
 
 std::vector<PixelRect> SurfacePainter::paint(SDL_Surface* surface, RasterRenderer& renderer,
                                              const Canvas& canvas, bool stale) {
-  stale = stale || surface != painted_;
-  painted_ = surface;
   if (same_layout_as_scene(surface)) {
     drop_converted();
     const Locked pixels(surface);
     if (!pixels) return {};
-    return scene_.paint(view_of(surface), renderer, canvas, stale);
+    return scene_.paint(view_of(surface), renderer, canvas, stale, surface);
   }
   // Another pixel format: the picture in an image of the surface's size, and what changed
   // of it converted by SDL.
@@ -78,7 +76,8 @@ std::vector<PixelRect> SurfacePainter::paint(SDL_Surface* surface, RasterRendere
     converted_ = std::make_unique<Raster>(surface->w, surface->h);
     converted_surface_ = surface_of(*converted_);
   }
-  const std::vector<PixelRect> changed = scene_.paint(converted_->view(), renderer, canvas, stale);
+  const std::vector<PixelRect> changed =
+      scene_.paint(converted_->view(), renderer, canvas, stale, surface);
   if (!converted_surface_) {
     // Nothing reached the window: an image made afresh next frame is painted whole.
     drop_converted();

@@ -1,7 +1,8 @@
 // Paints the scene into an SDL surface that shows the window's pixels, whatever its size
 // and pixel format: ScenePainter (platform/present) paints surfaces laid out as the scene's,
 // and for any other format an image of the surface's size, which SDL converts from where it
-// changed.
+// changed. Binds SDL's surfaces (locking, blits); it does not send them to the screen, which
+// is its presenter's part.
 #pragma once
 
 #include <memory>
@@ -36,8 +37,7 @@ class SurfacePainter {
  private:
   void drop_converted();
 
-  ScenePainter scene_;
-  const SDL_Surface* painted_ = nullptr;  // the surface the last frame went into
+  ScenePainter scene_;  // which also keeps the record of the surface painted last
   // For a surface in another pixel format: the picture at its size, and SDL's view of it
   // to convert from.
   std::unique_ptr<Raster> converted_;

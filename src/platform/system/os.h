@@ -1,11 +1,12 @@
-// What differs from one operating system to the next, behind one header.
+// What differs from one operating system to the next, behind one header: precise sleeps,
+// how a quit signal ends the game, DPI awareness, the video drivers and how problems and
+// answers reach the player. Each system has its file (os_linux.cpp, os_windows.cpp) and the
+// build takes the one it runs on.
 #pragma once
 
 #include <chrono>
 #include <string>
 
-// What differs from one operating system to the next, behind one header: each system has its
-// file (os_linux.cpp, os_windows.cpp) and the build takes the one it runs on.
 namespace quillop::os {
 
 using Clock = std::chrono::steady_clock;
@@ -30,6 +31,15 @@ class PreciseWaits {
   void* timer_ = nullptr;  // the system's timer object, where it has one for this
   bool period_raised_ = false;
 };
+
+// Makes sure that SIGTERM or SIGINT ends the game within a second, even while its loop cannot
+// see to them: held in a wait inside the windowing library on a display server that has
+// stopped answering. The handler already in place for each (the library's, which asks the
+// loop to quit) still runs first; should the process not have ended 0.8 s after the first
+// such signal, it ends then with status 0, as a clean exit does (nothing is saved on the
+// way out). Call once the window is open, after the library has put its handlers in place;
+// a signal that has none is left to its default. Nothing on a system without those signals.
+void end_soon_after_quit_signals();
 
 // Tells the system that the game draws the screen's real pixels itself, so that a scaled
 // desktop does not stretch a smaller picture to fit. Call before the window opens.

@@ -91,6 +91,10 @@ const char* PreciseWaits::how() const {
   return "default timer";
 }
 
+void end_soon_after_quit_signals() {
+  // No SIGTERM here, and closing the console ends the process by the system's own means.
+}
+
 void declare_dpi_aware() {
   // The manifest declares it before the process starts; the call is for a system that reads
   // no manifest's DPI settings.

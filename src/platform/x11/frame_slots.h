@@ -4,11 +4,13 @@
 //
 // The memory is split into kSlots slots, used in turn. The server carries out puts in order,
 // so a completion event for one frame tells that every frame before it is done too; only the
-// frame of the last slot asks for one. By the time a slot comes round again, the frame that
-// asked has long been done, its event is read in the same system call as the others
-// waiting, and most frames neither wait nor read. Frames in the whole memory (from the
-// window's image, or packed but too large for a slot) each ask; drawing into the whole
-// memory waits for every frame sent, and a slot after such a frame waits for it.
+// frame of the last slot asks for one. So once a turn, the frame going into the first slot
+// waits for the frame sent just before it, whose event tells that the whole turn before is
+// done, and the other frames find their slots done and neither wait nor read. That frame
+// went out a tick earlier, so its event has nearly always come by then. Frames in the whole
+// memory (from the window's image, or packed but too large for a slot) each ask; drawing
+// into the whole memory waits for every frame sent, and a slot after such a frame waits for
+// it.
 #pragma once
 
 #include <cstdint>

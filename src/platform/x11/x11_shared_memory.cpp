@@ -141,10 +141,11 @@ struct X11SharedMemory::Impl {
   // The server reads the pixels of a put while it carries it out; they must not be drawn
   // over before it is done. Some frames' last put asks for a completion event, and the server
   // carries out puts in order: once that event is read, that frame and all before it are
-  // done (frame_slots.h says which frames ask). By the time the memory is wanted again the
-  // event has long arrived, so waiting for it costs no round trip; a frame that asked for
-  // none is made sure of by one (only the whole image, drawn into after a packed frame,
-  // needs that). False, with the server taken to be late, if it is not done by the deadline.
+  // done (frame_slots.h says which frames ask). The event waited for is of a frame sent a
+  // tick or more before, so it has nearly always arrived and costs no round trip; a frame
+  // that asked for none is made sure of by one (only the whole image, drawn into after a
+  // packed frame, needs that). False, with the server taken to be late, if it is not done by
+  // the deadline.
   bool await_frame(FrameSlots::Frame frame) {
     const Clock::time_point deadline = wait_deadline();
     while (frames.done() < frame) {
@@ -333,7 +334,8 @@ void X11SharedMemory::present_packed(const std::vector<PixelRect>& rects) {
 
 void X11SharedMemory::present(const std::vector<PixelRect>& rects) {
   Impl& p = *impl_;
-  if (!p.image || !p.await_server() || rects.empty()) return;
+  // No wait: pixels() has waited for the server, and nothing was sent since.
+  if (!p.image || rects.empty()) return;
   for (std::size_t i = 0; i < rects.size(); ++i)
     p.put(p.image, rects[i].x, rects[i].y, rects[i], i + 1 == rects.size());
   p.frames.sent(-1);

@@ -21,9 +21,9 @@ namespace quillop {
 // Shows a window's pixels on an X server through shared memory, for a window that another
 // part owns (SDL's: it keeps creating it, sizing it and reading its events). Each frame goes
 // out as one shared-memory put per rectangle, without waiting for the server: its completion
-// is only awaited before its pixels are drawn into again, by which time it has long arrived,
-// so a frame costs no round trip. Packed frames take turns in slots of the memory, and only
-// one a turn asks to be told when it is done (frame_slots.h), so most frames neither wait nor
+// is only awaited before memory it used is drawn into again, a tick or more later, so a
+// frame costs no round trip. Packed frames take turns in slots of the memory, and only one a
+// turn asks to be told when it is done (frame_slots.h), so most frames neither wait nor
 // read. It talks over a connection of its own, so that its completion messages never wake the
 // window's event loop.
 class X11SharedMemory {
@@ -39,7 +39,8 @@ class X11SharedMemory {
   // kept from frame to frame, re-made (contents lost) when the size changes. Returns once
   // the server has taken the last frame from them; no pixels if no memory could be shared.
   PixelView pixels(PixelSize size);
-  // Sends these rectangles of pixels() to the window and returns without waiting.
+  // Sends these rectangles of the pixels the last pixels() gave to the window, and returns
+  // without waiting (pixels() has waited already).
   void present(const std::vector<PixelRect>& rects);
 
   // Room in the shared memory for a frame's rectangles each on its own, its rows one after
