@@ -53,7 +53,7 @@ async function tap(cdp, point) {
 
 // The line an upright phone shows in the bar under the scene: shown or not, its words, its
 // lines, and whether it lies whole in the bar, inside the page's width.
-const TURN_WORDS = 'Turn the phone sideways for a bigger game';
+const TURN_WORDS = 'Turn the screen sideways for a bigger game';
 function turnLine(page) {
   return page.evaluate(() => {
     const p = document.getElementById('turn'), scene = document.getElementById('scene').getBoundingClientRect();
