@@ -268,22 +268,44 @@ async function leavesNoTrail(t, {page}) {
   return {};
 }
 
-// A round whose birds the pilot keeps flying until the first pair has passed them: then too
-// the canvas is what a whole repaint makes of it.
+// A round whose birds the pilot keeps flying: read once the pair has come 200 px in (its
+// right edge has redrawn itself 140 px into the sky), held against the desktop's picture of
+// the same tick with its birds held in place (away from the birds' columns); and read again
+// once the pair has passed the birds. Each time the canvas is what a whole repaint makes of it.
 async function leavesNoTrailInPlay(t, {page}) {
   await shownFirstFrame(t, page);
   await page.keyboard.press('a');
-  await freshGame(t, page, 'keys', 'a key on the title');
-  await page.keyboard.press('w');
-  await pilot.start(page, 'keys');
-  const passed = (p) => p !== null && p.right !== null && p.right < 180;
-  const pair = await until(() => page.evaluate(pairOf), passed, 60000);
-  const seen = await canvasAndWhole(page);
-  const flown = await pilot.stop(page);
-  t.check(passed(pair), `the first pair never passed the birds: ${JSON.stringify(pair)}, the pilot ${JSON.stringify(flown)}`);
+  let seen = null;
+  for (let attempt = 0; attempt < 3 && !seen; ++attempt) {
+    if (attempt) await page.keyboard.press(' ');
+    await freshGame(t, page, 'keys', attempt ? 'Space' : 'a key on the title');
+    await page.keyboard.press('w');
+    await pilot.start(page, 'keys');
+    seen = await canvasAndWhole(page, {moved: 200});
+    if (seen && !bothBirdsIn(seen)) seen = null;
+    if (!seen) await pilot.stop(page);
+  }
+  if (!t.check(seen !== null, 'the pipe pair never came 200 px in while both birds flew')) return {};
   t.save('trail-play-page.png', seen.picture);
   t.check(seen.count === 0, `in play ${seen.count} pixels are not sky where a whole repaint has only sky around them ` +
                             `(x, y, then, whole): ${JSON.stringify(seen.differ)}`);
+  const pair = pairIn(seen);
+  const at = pair && model.tickForPipe(model.pipeRun(seen.world[0], 600), pair.left);
+  if (t.check(at && at.off < 1, `in play the pair at ${JSON.stringify(pair)} is at no tick's place`)) {
+    const desktop = t.desktop('trail-play', 'a,w,=hover', at.state.tick, [Math.round(pair.centre)], seen.world);
+    const trails = trailsAgainstDesktop(seen, desktop.picture, desktop.shapes, {columns: [[194, 246], [294, 346]]});
+    t.check(trails.count === 0, `in play at tick ${at.state.tick}, ${trails.count} pixels are not sky where ` +
+                                `the desktop's are: ${JSON.stringify(trails.found)}`);
+  }
+
+  const passed = (p) => p !== null && p.right !== null && p.right < 180;
+  const gone = await until(() => page.evaluate(pairOf), passed, 60000);
+  const later = await canvasAndWhole(page);
+  const flown = await pilot.stop(page);
+  t.check(passed(gone), `the first pair never passed the birds: ${JSON.stringify(gone)}, the pilot ${JSON.stringify(flown)}`);
+  t.save('trail-passed-page.png', later.picture);
+  t.check(later.count === 0, `the pair passed, ${later.count} pixels are not sky where a whole repaint has only ` +
+                             `sky around them (x, y, then, whole): ${JSON.stringify(later.differ)}`);
   return {};
 }
 

@@ -12,6 +12,7 @@ const pictures = require('./support/pictures.js');
 const {sceneOf, birdTops} = require('./support/scene.js');
 const {serve} = require('./support/static_server.js');
 const sound = require('./support/sound.js');
+const {until} = require('./support/wait.js');
 const {touchLatencies} = require('./bench_touch.js');
 
 // The world of a phone 844x390 CSS px, either way up: the least one of its sideways
@@ -231,6 +232,8 @@ groups.touch = async (t) => {
             `turned sideways and back: the line shown ${shown}; bird 1 at ${top1}, bird 2 at ${top2}`);
   }
 
+  await turnedTablets(t);
+
   // Every touch moves its bird, by the page's own clock from the touch to the frame that
   // shows it (the figures, for BENCHMARKS.md, come from bench_touch.js over more touches).
   const delays = (await touchLatencies(t.browser, t.url, {touches: 5})).map((d) => d.fromTouch);
@@ -238,6 +241,68 @@ groups.touch = async (t) => {
   figures.push(`touch to the bird's first move on screen: ${delays.map((d) => d.toFixed(1)).join(', ')} ms`);
   fs.writeFileSync(t.file('figures.txt'), figures.join('\n') + '\n');
 };
+
+// A tablet turned as the device turns it: the screen's sizes, its orientation and the page
+// at once (CDP's Emulation.setDeviceMetricsOverride).
+const turnTo = (cdp, [w, h], ratio) => cdp.send('Emulation.setDeviceMetricsOverride', {
+  width: w, height: h, deviceScaleFactor: ratio, mobile: true, screenWidth: w, screenHeight: h,
+  screenOrientation: w > h ? {angle: 90, type: 'landscapePrimary'} : {angle: 0, type: 'portraitPrimary'},
+});
+
+// Tablets turned: a game in play keeps its world to its end, shown whole in the turned page;
+// the next fresh game (the New game button; the title's first tap) gets the world of the
+// screen's new shape, which fills it, with no line in a bar.
+async function turnedTablets(t) {
+  const ratio = 2;
+  const fills = (scene, [w, h]) => scene.box.every((v, i) => Math.abs(v - [0, 0, w, h][i]) <= 1);
+  {
+    const {page, context} = await openPage(t, t.url, {phone: [1024, 1366], ratio});
+    await firstFrame(page);
+    const cdp = await context.newCDPSession(page);
+    const upright = await sceneOf(page);
+    t.check(upright.world.join('x') === '1024x1366' && fills(upright, [1024, 1366]),
+            `a tablet upright: a world of ${upright.world.join('x')} at ${upright.box}`);
+    await tap(cdp, [700, 700]);  // leaves the title
+    await tap(cdp, [700, 700]);  // starts the game
+    await turnTo(cdp, [1366, 1024], ratio);
+    // The game in play keeps its world, shown whole in the sideways page.
+    const inPlay = await until(() => sceneOf(page), (s) => Math.abs(s.box[3] - s.box[1] - 1024) <= 1, 10000);
+    t.check(inPlay.world.join('x') === '1024x1366' && Math.abs(inPlay.box[3] - inPlay.box[1] - 1024) <= 1,
+            `turned in play: a world of ${inPlay.world.join('x')} at ${inPlay.box}`);
+    const b = await page.evaluate(() => {
+      const r = document.getElementById('new-game').getBoundingClientRect();
+      return [(r.left + r.right) / 2, (r.top + r.bottom) / 2];
+    });
+    await tap(cdp, b);
+    const fresh = await until(() => sceneOf(page), (s) => s.world.join('x') === '1366x1024', 10000);
+    t.check(fresh.world.join('x') === '1366x1024' && fills(fresh, [1366, 1024]),
+            `turned, then New game: a world of ${fresh.world.join('x')} at ${fresh.box}`);
+    t.check(!(await turnLine(page)).shown, 'turned, then New game: the bar\'s line shows');
+    // The fresh game plays in its world: a tap on the left half starts it and lifts bird 1.
+    await tap(cdp, [300, 600]);
+    const lifted = (tops) => tops[0] !== null && tops[1] !== null && tops[0] < tops[1] - 20;
+    const tops = await until(async () => {
+      await tap(cdp, [300, 600]);
+      return birdTops(page, await sceneOf(page));
+    }, lifted, 10000);
+    t.check(lifted(tops), `the fresh game in the new world: the birds at ${tops}`);
+    t.save('tablet-turned.png', await screenshot(page));
+  }
+  {
+    // Started sideways, turned upright on the title: its first tap brings the upright world.
+    const {page, context} = await openPage(t, t.url, {phone: [1366, 1024], ratio});
+    await firstFrame(page);
+    const cdp = await context.newCDPSession(page);
+    await turnTo(cdp, [1024, 1366], ratio);
+    await until(() => sceneOf(page), (s) => Math.abs(s.box[2] - s.box[0] - 1024) <= 1, 10000);
+    await tap(cdp, [700, 700]);
+    const fresh = await until(() => sceneOf(page), (s) => s.world.join('x') === '1024x1366', 10000);
+    t.check(fresh.world.join('x') === '1024x1366' && fills(fresh, [1024, 1366]),
+            `turned upright on the title, then a tap: a world of ${fresh.world.join('x')} at ${fresh.box}`);
+    const words = await page.evaluate(() => document.getElementById('scene-words').textContent);
+    t.check(words.includes('Tap your half to START'), `after the title's tap the scene says ${JSON.stringify(words)}`);
+  }
+}
 
 // ---------------------------------------------------------------------------------------
 // Words for touch: a touch screen at a desktop's size, its texts held against the desktop's

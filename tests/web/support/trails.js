@@ -82,9 +82,10 @@ async function canvasAndWhole(page, {most = 10, moved = 0} = {}) {
 // The canvas's pixels that are not sky where the desktop's picture `desktop` (scene pixels,
 // of the same scene) is wholly sky around them: each canvas pixel's area on the scene grown
 // by a device pixel, away from every text's extent (grown by 4 px and 1 % of its width:
-// the browser sets text a little apart from the desktop). [{x, y, colour}], at most `most`,
-// and how many in all.
-function trailsAgainstDesktop(canvas, desktop, shapes, most = 10) {
+// the browser sets text a little apart from the desktop) and from the scene's `columns`
+// ([x1, x2] scene px: where birds fly that the desktop does not fly alike). [{x, y, colour}],
+// at most `most`, and how many in all.
+function trailsAgainstDesktop(canvas, desktop, shapes, {most = 10, columns = []} = {}) {
   const {width: dw, height: dh} = desktop;
   // How many of the desktop's pixels are not sky, summed over the rectangle from the origin.
   const sums = new Int32Array((dw + 1) * (dh + 1));
@@ -112,6 +113,7 @@ function trailsAgainstDesktop(canvas, desktop, shapes, most = 10) {
       if (c === pictures.SKY) continue;
       const area = [(x - 1) / s, (y - 1) / s, (x + 2) / s, (y + 2) / s];
       if (texts.some((t) => area[0] < t[2] && area[2] > t[0] && area[1] < t[3] && area[3] > t[1])) continue;
+      if (columns.some(([x1, x2]) => area[0] < x2 && area[2] > x1)) continue;
       if (notSky(Math.floor(area[0]), Math.floor(area[1]), Math.ceil(area[2]), Math.ceil(area[3]))) continue;
       if (++count <= most) found.push({x, y, colour: c.toString(16)});
     }
