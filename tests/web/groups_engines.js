@@ -206,6 +206,13 @@ function pairOf() {
   return {left: left / s, right: right < 0 ? null : right / s, centre: (starts + ends) / 2 / s};
 }
 
+// A fresh game's start prompt said: on a world as narrow as a phone's it lies over the red
+// bird, whose column then tells nothing.
+async function promptShown(t, page, what) {
+  const words = await until(() => sceneWords(page), (w) => says(w, WORDS.prompt.keys) && !w.includes('GAME OVER'), 10000);
+  t.check(says(words, WORDS.prompt.keys), `${what}: the scene says ${JSON.stringify(words)}`);
+}
+
 // Where the captured canvas `seen` shows the first pair, in scene px: its left edge (from the
 // row under the top: the sky ends half its outline before it) and the centre of its opening
 // (along its middle column, the sky's share of each pixel says where the outlines lie).
@@ -249,7 +256,7 @@ async function leavesNoTrail(t, {page}) {
   let seen = null;
   for (let attempt = 0; attempt < 3 && !seen; ++attempt) {
     if (attempt) await page.keyboard.press(' ');
-    await freshGame(t, page, 'keys', attempt ? 'Space' : 'a key on the title');
+    await promptShown(t, page, attempt ? 'Space' : 'a key on the title');
     await page.keyboard.press('w');
     seen = await canvasAndWhole(page, {moved: 40});
     if (seen && !bothBirdsIn(seen)) seen = null;
@@ -278,7 +285,7 @@ async function leavesNoTrailInPlay(t, {page}) {
   let seen = null;
   for (let attempt = 0; attempt < 3 && !seen; ++attempt) {
     if (attempt) await page.keyboard.press(' ');
-    await freshGame(t, page, 'keys', attempt ? 'Space' : 'a key on the title');
+    await promptShown(t, page, attempt ? 'Space' : 'a key on the title');
     await page.keyboard.press('w');
     await pilot.start(page, 'keys');
     seen = await canvasAndWhole(page, {moved: 200});

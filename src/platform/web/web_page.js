@@ -48,8 +48,9 @@ mergeInto(LibraryManager.library, {
     },
 
     // The screen's size, the way it is held: screen.width and height, but the long side
-    // across where the screen's orientation says sideways (iPhones and iPads keep upright's
-    // sizes either way up), the short one where it says upright.
+    // across where the screen's orientation and the page's own shape both say sideways
+    // (iPhones and iPads keep upright's sizes either way up), the short one where both say
+    // upright. An orientation the page's shape belies (a headless browser's) is not heeded.
     screenSize: function () {
       var w = Math.round(screen.width) || window.innerWidth;
       var h = Math.round(screen.height) || window.innerHeight;
@@ -57,7 +58,8 @@ mergeInto(LibraryManager.library, {
       var angle = type ? null : window.orientation;
       var sideways = type ? type.indexOf('landscape') === 0
                           : angle === 90 || angle === -90 ? true : angle === 0 || angle === 180 ? false : null;
-      if (sideways === null || sideways === (w > h) || w === h) return [w, h];
+      var page = QuillopScreen.pageSize();
+      if (sideways === null || sideways === (w > h) || w === h || sideways !== (page[0] > page[1])) return [w, h];
       return [h, w];
     },
 
