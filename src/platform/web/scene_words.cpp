@@ -6,7 +6,7 @@
 namespace quillop {
 
 void SceneWords::measured(const Shape& text) {
-  const auto [it, first] = texts_.try_emplace(text.id, Text{text.text, false, std::nullopt});
+  const auto [it, first] = texts_.try_emplace(text.id, Text{text.text, false, false, std::nullopt});
   if (first || text.text == it->second.words) return;
   it->second.counter = true;
   it->second.words = text.text;
@@ -34,9 +34,10 @@ std::vector<SceneWords::Change> SceneWords::shown(const std::vector<Shape>& live
       changes.push_back({it->first, std::nullopt});
       text.said.reset();
     }
-    if (shown && !text.said && (!text.counter || news)) {
+    if (shown && !text.said && (!text.counter || (news && text.heard))) {
       changes.push_back({it->first, text.words});
       text.said = text.words;
+      text.heard = true;
     }
     it = shown ? std::next(it) : texts_.erase(it);
   }
