@@ -134,3 +134,6 @@ target_link_libraries(quillop_random PUBLIC quillop_api)
 # The command line: what the program answers before it opens any window.
 quillop_library(quillop_options HEADERS main/options.h SOURCES src/main/options.cpp)
 target_compile_definitions(quillop_options PRIVATE QUILLOP_VERSION="${PROJECT_VERSION}")
+# The page's game, made anew in the world of a turned screen at a fresh game.
+quillop_library(quillop_fresh_world HEADERS main/fresh_world.h SOURCES src/main/fresh_world.cpp)
+target_link_libraries(quillop_fresh_world PUBLIC quillop_game)

@@ -35,7 +35,7 @@ target_link_libraries(quillop_web PUBLIC quillop_api quillop_loop quillop_random
 # The page's program: quillop.js, the WebAssembly inside it, loaded by web/index.html.
 add_executable(quillop src/main/main_web.cpp)
 set_target_properties(quillop PROPERTIES SUFFIX ".js")
-target_link_libraries(quillop PRIVATE quillop_game quillop_web)
+target_link_libraries(quillop PRIVATE quillop_game quillop_fresh_world quillop_web)
 # The page's JavaScript, one browser capability a file (web_page.h says which is which).
 set(quillop_web_libraries
   web_page.js
@@ -139,7 +139,7 @@ add_executable(quillop_web_tests tests/support/virtual_platform.cpp ${quillop_we
 target_include_directories(quillop_web_tests PRIVATE tests)
 target_link_libraries(quillop_web_tests PRIVATE quillop_game quillop_loop quillop_keys
                       quillop_audio quillop_input quillop_render quillop_random quillop_options quillop_web
-                      gtest gtest_main)
+                      quillop_fresh_world gtest gtest_main)
 target_link_options(quillop_web_tests PRIVATE "-sENVIRONMENT=node" "-sEXIT_RUNTIME=1"
                     "-sALLOW_MEMORY_GROWTH=1" "-sMALLOC=emmalloc")
 find_program(QUILLOP_NODE node REQUIRED)

@@ -1,11 +1,11 @@
 // QUILLOP in a browser page: opens the page's window (which makes its own Canvas 2D renderer
-// when the game shows its canvas), joins it and the Web Audio tones with the game, shows the
-// title and returns; from then on the page's events drive the game, for as long as the page
-// is open.
+// when the game shows its canvas), joins it and the Web Audio tones with the game, made anew
+// in a turned screen's world at a fresh game (main/fresh_world.h), shows the title and
+// returns; from then on the page's events drive the game, for as long as the page is open.
+#include "main/fresh_world.h"
 #include "platform/web/web_random.h"
 #include "platform/web/web_sound.h"
 #include "platform/web/web_window.h"
-#include "shell/hovra2_player.h"
 
 int main() {
   using namespace quillop;
@@ -15,7 +15,8 @@ int main() {
   // They live as long as the page: nothing is torn down when main returns.
   static WebSound sound;
   static WebRandom random;
-  static Hovra2Player game(*window, Devices{sound, sound, random});
+  static FreshWorld game(*window, Devices{sound, sound, random},
+                        [window] { return window->renew_world(); });
   // Browsers allow sound only after a player's action: each one (a key press, the end of a
   // tap, a click) starts it until it runs. Without sound the game plays on silently, after one line
   // in the console.

@@ -5,6 +5,7 @@
 // groups that read the region too.
 'use strict';
 const {firstFrame} = require('./support/browser.js');
+const pilot = require('./support/pilot.js');
 const {watchTicks, ticksPass} = require('./support/ticks.js');
 const {until} = require('./support/wait.js');
 
@@ -79,15 +80,15 @@ groups.assistive = async (t) => {
     t.check(text === want.join('\n') + '\n', `${name}: the region's textContent is ${JSON.stringify(text)}`);
   }
 
-  // Polite, and read whole; the canvas an image named for the game, described by the region.
+  // Polite, and read whole; the canvas an image with a short name, and nothing the region
+  // says told again as its description.
   const {region, tree} = await regionOf(cdp);
   t.check(region && property(region, 'live') === 'polite', `the region's live is ${region && property(region, 'live')}`);
   const canvas = [...tree.values()].find((n) => value(n, 'role') === 'image');
   const name = canvas && value(canvas, 'name');
-  t.check(!!name && name.startsWith('QUILLOP'), `the canvas's accessible name is ${JSON.stringify(name)}`);
-  const described = canvas && value(canvas, 'description');
-  t.check(!!described && described.includes('Press W or \u2191 to START'),
-          `the canvas is described as ${JSON.stringify(described)}`);
+  t.check(name === 'QUILLOP, a duel of two birds', `the canvas's accessible name is ${JSON.stringify(name)}`);
+  const described = (canvas && value(canvas, 'description')) || '';
+  t.check(!lines(described).length, `the canvas is described as ${JSON.stringify(described)}`);
 
   // In play, nothing the region says moves with the ticks: the prompt is dropped and the
   // words stay put while the pipes come in.
@@ -107,6 +108,58 @@ groups.assistive = async (t) => {
   }
   t.check(JSON.stringify(first) === '["P1: 0 P2: 0"]' && JSON.stringify(later) === JSON.stringify(first),
           `in play the region says ${JSON.stringify(first)}, then ${JSON.stringify(later)}`);
+
+  await roundsWithPoints(t);
 };
+
+// A round with points, by `input`: the pilot keeps both birds up until the score line
+// counts (the region drops it), then lets them fall. At GAME OVER the region says the final
+// score in the words drawn, then the panel in the input's words, each line once.
+async function roundWithPoints(t, page, cdp, input, tap) {
+  const say = {keys: 'Press W or \u2191 to START', touch: 'Tap your half to START'}[input];
+  const restart = {keys: 'Press SPACE to Restart', touch: 'Tap New game to Restart'}[input];
+  await regionLines(cdp, ['P1: 0     P2: 0', say, ...(input === 'keys' ? ['Press SPACE to Reset'] : ['Tap New game to Reset'])]);
+  await tap();  // starts the game
+  await pilot.start(page, input);
+  const counting = await until(() => regionOf(cdp), (r) => !r.lines.some((l) => l.startsWith('P1:')), 60000);
+  const flown = await pilot.stop(page);
+  t.check(!counting.lines.some((l) => l.startsWith('P1:')), `${input}: no point scored, the pilot ${JSON.stringify(flown)}`);
+  const over = await until(() => regionOf(cdp), (r) => r.lines.includes('GAME OVER'), 30000);
+  const drawn = await page.evaluate(() => document.getElementById('scene-words').textContent);
+  const score = over.lines[0] || '';
+  t.check(/^P1: [1-9]\d* P2: \d+$/.test(score) && over.lines[1] === 'GAME OVER' && over.lines[3] === restart &&
+          over.lines.length === 4, `${input}: at GAME OVER the region says ${JSON.stringify(over.lines)}`);
+  t.check(/^P1: \d+     P2: \d+\n/.test(drawn), `${input}: the score is not said as drawn: ${JSON.stringify(drawn)}`);
+  t.check(new Set(over.lines).size === over.lines.length, `${input}: a line said twice: ${JSON.stringify(over.lines)}`);
+}
+
+// Rounds with points, by keys on a desktop's page and by touch on a phone's.
+async function roundsWithPoints(t) {
+  {
+    const {page, context} = await t.open();
+    await firstFrame(page);
+    const cdp = await context.newCDPSession(page);
+    await page.keyboard.press('a');
+    await roundWithPoints(t, page, cdp, 'keys', () => page.keyboard.press('w'));
+  }
+  {
+    const context = await t.browser.newContext({viewport: {width: 844, height: 390}, screen: {width: 844, height: 390},
+                                                deviceScaleFactor: 2, hasTouch: true, isMobile: true});
+    const page = await context.newPage();
+    const game = {context, page, console: [], errors: []};
+    page.on('console', (m) => game.console.push({type: m.type(), text: m.text()}));
+    page.on('pageerror', (e) => game.errors.push(e.message));
+    t.games.push(game);
+    await page.goto(t.url);
+    await firstFrame(page);
+    const cdp = await context.newCDPSession(page);
+    const tap = async () => {
+      await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [{x: 600, y: 200, id: 1}]});
+      await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+    };
+    await tap();  // leaves the title
+    await roundWithPoints(t, page, cdp, 'touch', tap);
+  }
+}
 
 module.exports = {groups, regionLines};

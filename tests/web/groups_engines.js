@@ -10,7 +10,11 @@ const fs = require('fs');
 
 const {launchFirefox} = require('./support/firefox.js');
 const {launchWebKit} = require('./support/webkit.js');
+const model = require('./support/model.js');
+const pictures = require('./support/pictures.js');
+const pilot = require('./support/pilot.js');
 const {sceneOf, birdTops} = require('./support/scene.js');
+const {canvasAndWhole, trailsAgainstDesktop} = require('./support/trails.js');
 const {until} = require('./support/wait.js');
 
 // The scene's words as drawn, by the input the players use.
@@ -29,6 +33,9 @@ const KEY_WORDS = /keyboard|Press|SPACE|\bW\b|\u2191/;
 // second), wide enough that the start prompt, keys' words or touch words, stays clear of
 // the birds' middle columns.
 const SCREEN = {width: 1600, height: 900};
+// A phone's screen held sideways: a world of 1298x600, shown at a fraction of a device pixel
+// a scene pixel, where every edge the page redraws falls between device pixels.
+const PHONE = {width: 844, height: 390};
 
 // What the page's live region says the scene shows ('' when it says nothing, null when the
 // page has none).
@@ -149,8 +156,8 @@ async function playByKeys(t, {page}) {
 }
 
 // Plays `rounds` in the `engine` launched, each in a page of its own, then closes it; the
-// browser's version and every round's figures go to figures.txt in the group's folder.
-async function playIn(t, engine, rounds) {
+// browser's version and every round's figures go to `file` (figures.txt) in the group's folder.
+async function playIn(t, engine, rounds, file = 'figures.txt') {
   try {
     const figures = {};
     for (const round of rounds) {
@@ -161,10 +168,152 @@ async function playIn(t, engine, rounds) {
       await game.context.close();
     }
     const lines = Object.entries(figures).map(([what, ms]) => `${what}: ${ms} ms`);
-    fs.writeFileSync(t.file('figures.txt'), [engine.version, ...lines].join('\n') + '\n');
+    fs.writeFileSync(t.file(file), [engine.version, ...lines].join('\n') + '\n');
   } finally {
     await engine.close();
   }
+}
+
+// ---------------------------------------------------------------------------------------
+// No trail: what the page's repaints leave where pipes have been is the sky, to the pixel.
+
+// In the page: the first pipe pair's left and right edges and the centre of its opening, in
+// scene px, to a fraction of a pixel: the row under the top finds its columns, and along its
+// middle column the sky's share of each pixel says where the opening's outlines lie.
+function pairOf() {
+  const P = window.QuillopScreen, canvas = P.canvas, ctx = canvas.getContext('2d');
+  const s = canvas.width / P.sceneWidth, h = canvas.height;
+  const row = ctx.getImageData(0, Math.round(5 * s), canvas.width, 1).data;
+  const green = (d, i) => d[i] < 40 && d[i + 1] > 90 && d[i + 2] < 40;
+  let left = -1, right = -1;
+  for (let x = 0; x < canvas.width && right < 0; ++x) {
+    if (left < 0 && green(row, 4 * x)) left = x;
+    else if (left >= 0 && !green(row, 4 * x)) right = x;
+  }
+  if (left < 0) return null;
+  const col = ctx.getImageData(Math.round((left + (right < 0 ? canvas.width : right)) / 2), 0, 1, h).data;
+  const skyShare = (y) => col[4 * y + 2] / 0xeb;
+  let open = -1, shut = -1;
+  for (let y = 0; y < h && shut < 0; ++y) {
+    if (open < 0 && skyShare(y) > 0.98) open = y;
+    else if (open >= 0 && skyShare(y) < 0.02) shut = y;
+  }
+  if (open < 0 || shut < 0) return null;
+  // Where the sky starts under the top pipe, and ends over the bottom one, in device px.
+  let starts = open + 1, ends = shut;
+  for (let y = open - 4; y <= open; ++y) starts -= skyShare(y);
+  for (let y = shut - 1; y < shut + 4; ++y) ends += skyShare(y) - (y < shut ? 1 : 0);
+  return {left: left / s, right: right < 0 ? null : right / s, centre: (starts + ends) / 2 / s};
+}
+
+// A fresh game's start prompt said: on a world as narrow as a phone's it lies over the red
+// bird, whose column then tells nothing.
+async function promptShown(t, page, what) {
+  const words = await until(() => sceneWords(page), (w) => says(w, WORDS.prompt.keys) && !w.includes('GAME OVER'), 10000);
+  t.check(says(words, WORDS.prompt.keys), `${what}: the scene says ${JSON.stringify(words)}`);
+}
+
+// Where the captured canvas `seen` shows the first pair, in scene px: its left edge (from the
+// row under the top: the sky ends half its outline before it) and the centre of its opening
+// (along its middle column, the sky's share of each pixel says where the outlines lie).
+function pairIn(seen) {
+  const p = seen.picture, s = seen.scale, row = Math.round(5 * s);
+  const c = pictures.skyEndsInRow(p, row, 0);
+  if (c < 0) return null;
+  const left = pictures.edgeAlongRow(p, row, Math.max(0, c - 4), Math.min(p.width, c + 4)) / s + 0.5;
+  const x = Math.min(p.width - 1, Math.round((left + 30) * s));
+  const share = (y) => (p.rgb(x, y) & 0xff) / 0xeb;
+  let open = -1, shut = -1;
+  for (let y = 0; y < p.height && shut < 0; ++y) {
+    if (open < 0 && share(y) > 0.98) open = y;
+    else if (open >= 0 && share(y) < 0.02) shut = y;
+  }
+  if (open < 0 || shut < 0) return null;
+  let starts = open + 1, ends = shut;
+  for (let y = Math.max(0, open - 4); y <= open; ++y) starts -= share(y);
+  for (let y = shut - 1; y < Math.min(p.height, shut + 4); ++y) ends += share(y) - (y < shut ? 1 : 0);
+  return {left, centre: (starts + ends) / 2 / s};
+}
+
+// Whether both birds show in the captured canvas: no death yet, whose flash repaints all.
+function bothBirdsIn(seen) {
+  const p = seen.picture;
+  return [[220, 0xffff00], [320, 0xff0000]].every(([x, fill]) => {
+    for (let y = 0; y < p.height; ++y) if (p.rgb(Math.round(x * seen.scale), y) === fill) return true;
+    return false;
+  });
+}
+
+// A round nobody flaps, at a phone's size, read as the pipe pair comes in while both birds
+// fall (the first death's flash will repaint the whole scene): the canvas then is what a
+// whole repaint makes of it, and every pixel that the desktop's picture of the same scene
+// (the tick the pair's place says) has sky all around is the sky's own colour. A busy
+// machine may read it too late: then a fresh game is read (three at most).
+async function leavesNoTrail(t, {page}) {
+  await shownFirstFrame(t, page);
+  await titleSays(t, page);
+  await page.keyboard.press('a');
+  let seen = null;
+  for (let attempt = 0; attempt < 3 && !seen; ++attempt) {
+    if (attempt) await page.keyboard.press(' ');
+    await promptShown(t, page, attempt ? 'Space' : 'a key on the title');
+    await page.keyboard.press('w');
+    seen = await canvasAndWhole(page, {moved: 40});
+    if (seen && !bothBirdsIn(seen)) seen = null;
+  }
+  if (!t.check(seen !== null, 'the pipe pair never came in while both birds flew')) return {};
+  t.save('trail-page.png', seen.picture);
+  t.check(seen.count === 0, `${seen.count} pixels are not sky where a whole repaint has only sky around them ` +
+                            `(x, y, then, whole): ${JSON.stringify(seen.differ)}`);
+  const pair = pairIn(seen);
+  const at = pair && model.tickForPipe(model.run(seen.world[0], seen.world[1], 200), pair.left);
+  if (!t.check(at && at.off < 1, `the pair at ${JSON.stringify(pair)} is at no tick's place`)) return {};
+  const desktop = t.desktop('trail', 'a,w', at.state.tick, [Math.round(pair.centre)], seen.world);
+  const trails = trailsAgainstDesktop(seen, desktop.picture, desktop.shapes);
+  t.check(trails.count === 0, `at tick ${at.state.tick}, ${trails.count} pixels are not sky where ` +
+                              `the desktop's are: ${JSON.stringify(trails.found)}`);
+  return {};
+}
+
+// A round whose birds the pilot keeps flying: read once the pair has come 200 px in (its
+// right edge has redrawn itself 140 px into the sky), held against the desktop's picture of
+// the same tick with its birds held in place (away from the birds' columns); and read again
+// once the pair has passed the birds. Each time the canvas is what a whole repaint makes of it.
+async function leavesNoTrailInPlay(t, {page}) {
+  await shownFirstFrame(t, page);
+  await page.keyboard.press('a');
+  let seen = null;
+  for (let attempt = 0; attempt < 3 && !seen; ++attempt) {
+    if (attempt) await page.keyboard.press(' ');
+    await promptShown(t, page, attempt ? 'Space' : 'a key on the title');
+    await page.keyboard.press('w');
+    await pilot.start(page, 'keys');
+    seen = await canvasAndWhole(page, {moved: 200});
+    if (seen && !bothBirdsIn(seen)) seen = null;
+    if (!seen) await pilot.stop(page);
+  }
+  if (!t.check(seen !== null, 'the pipe pair never came 200 px in while both birds flew')) return {};
+  t.save('trail-play-page.png', seen.picture);
+  t.check(seen.count === 0, `in play ${seen.count} pixels are not sky where a whole repaint has only sky around them ` +
+                            `(x, y, then, whole): ${JSON.stringify(seen.differ)}`);
+  const pair = pairIn(seen);
+  const at = pair && model.tickForPipe(model.pipeRun(seen.world[0], 600), pair.left);
+  if (t.check(at && at.off < 1, `in play the pair at ${JSON.stringify(pair)} is at no tick's place`)) {
+    const desktop = t.desktop('trail-play', 'a,w,=hover', at.state.tick, [Math.round(pair.centre)], seen.world);
+    const trails = trailsAgainstDesktop(seen, desktop.picture, desktop.shapes, {columns: [[194, 246], [294, 346]]});
+    t.check(trails.count === 0, `in play at tick ${at.state.tick}, ${trails.count} pixels are not sky where ` +
+                                `the desktop's are: ${JSON.stringify(trails.found)}`);
+  }
+
+  const passed = (p) => p !== null && p.right !== null && p.right < 180;
+  const gone = await until(() => page.evaluate(pairOf), passed, 60000);
+  const later = await canvasAndWhole(page);
+  const flown = await pilot.stop(page);
+  t.check(passed(gone), `the first pair never passed the birds: ${JSON.stringify(gone)}, the pilot ${JSON.stringify(flown)}`);
+  t.save('trail-passed-page.png', later.picture);
+  t.check(later.count === 0, `the pair passed, ${later.count} pixels are not sky where a whole repaint has only ` +
+                             `sky around them (x, y, then, whole): ${JSON.stringify(later.differ)}`);
+  return {};
 }
 
 const groups = {};
@@ -174,6 +323,8 @@ const groups = {};
 
 groups.firefox = async (t) => {
   await playIn(t, await launchFirefox(t.file('pulseaudio.log'), SCREEN), [playByKeys, playByTouch]);
+  await playIn(t, await launchFirefox(t.file('pulseaudio-phone.log'), PHONE), [leavesNoTrail, leavesNoTrailInPlay],
+               'figures-phone.txt');
 };
 
 // A round by touch on a desktop's screen: the keyboard's words until the first finger, the
@@ -207,6 +358,7 @@ async function playByTouch(t, {page}) {
 
 groups.webkit = async (t) => {
   await playIn(t, await launchWebKit(t.file(''), SCREEN), [playByKeys]);
+  await playIn(t, await launchWebKit(t.file(''), PHONE), [leavesNoTrail, leavesNoTrailInPlay], 'figures-phone.txt');
 };
 
 module.exports = groups;

@@ -56,7 +56,7 @@ async function tap(cdp, point) {
 
 // The line an upright phone shows in the bar under the scene: shown or not, its words, its
 // lines, and whether it lies whole in the bar, inside the page's width.
-const TURN_WORDS = 'Turn the phone sideways for a bigger game';
+const TURN_WORDS = 'Turn the screen sideways for a bigger game';
 function turnLine(page) {
   return page.evaluate(() => {
     const p = document.getElementById('turn'), scene = document.getElementById('scene').getBoundingClientRect();
@@ -231,6 +231,8 @@ groups.touch = async (t) => {
             `turned sideways and back: the line shown ${shown}; bird 1 up to ${top1}, bird 2 at ${top2}`);
   }
 
+  await turnedTablets(t);
+
   // Every touch moves its bird, on the phone as it is and on one six times slower (CDP's
   // CPU throttling): a touch whenever bird 1 has fallen past FALLEN, each seen in the
   // ticks after the page saw it land (the time it takes: bench_touch.js).
@@ -240,6 +242,68 @@ groups.touch = async (t) => {
             `CPU slowed ${slowdown}x: of ${judged} touches, those whose bird never moved: ${JSON.stringify(lost)}`);
   }
 };
+
+// A tablet turned as the device turns it: the screen's sizes, its orientation and the page
+// at once (CDP's Emulation.setDeviceMetricsOverride).
+const turnTo = (cdp, [w, h], ratio) => cdp.send('Emulation.setDeviceMetricsOverride', {
+  width: w, height: h, deviceScaleFactor: ratio, mobile: true, screenWidth: w, screenHeight: h,
+  screenOrientation: w > h ? {angle: 90, type: 'landscapePrimary'} : {angle: 0, type: 'portraitPrimary'},
+});
+
+// Tablets turned: a game in play keeps its world to its end, shown whole in the turned page;
+// the next fresh game (the New game button; the title's first tap) gets the world of the
+// screen's new shape, which fills it, with no line in a bar.
+async function turnedTablets(t) {
+  const ratio = 2;
+  const fills = (scene, [w, h]) => scene.box.every((v, i) => Math.abs(v - [0, 0, w, h][i]) <= 1);
+  {
+    const {page, context} = await openPage(t, t.url, {phone: [1024, 1366], ratio});
+    await firstFrame(page);
+    const cdp = await context.newCDPSession(page);
+    const upright = await sceneOf(page);
+    t.check(upright.world.join('x') === '1024x1366' && fills(upright, [1024, 1366]),
+            `a tablet upright: a world of ${upright.world.join('x')} at ${upright.box}`);
+    await tap(cdp, [700, 700]);  // leaves the title
+    await tap(cdp, [700, 700]);  // starts the game
+    await turnTo(cdp, [1366, 1024], ratio);
+    // The game in play keeps its world, shown whole in the sideways page.
+    const inPlay = await until(() => sceneOf(page), (s) => Math.abs(s.box[3] - s.box[1] - 1024) <= 1, 10000);
+    t.check(inPlay.world.join('x') === '1024x1366' && Math.abs(inPlay.box[3] - inPlay.box[1] - 1024) <= 1,
+            `turned in play: a world of ${inPlay.world.join('x')} at ${inPlay.box}`);
+    const b = await page.evaluate(() => {
+      const r = document.getElementById('new-game').getBoundingClientRect();
+      return [(r.left + r.right) / 2, (r.top + r.bottom) / 2];
+    });
+    await tap(cdp, b);
+    const fresh = await until(() => sceneOf(page), (s) => s.world.join('x') === '1366x1024', 10000);
+    t.check(fresh.world.join('x') === '1366x1024' && fills(fresh, [1366, 1024]),
+            `turned, then New game: a world of ${fresh.world.join('x')} at ${fresh.box}`);
+    t.check(!(await turnLine(page)).shown, 'turned, then New game: the bar\'s line shows');
+    // The fresh game plays in its world: a tap on the left half starts it and lifts bird 1.
+    await tap(cdp, [300, 600]);
+    const lifted = (tops) => tops[0] !== null && tops[1] !== null && tops[0] < tops[1] - 20;
+    const tops = await until(async () => {
+      await tap(cdp, [300, 600]);
+      return birdTops(page, await sceneOf(page));
+    }, lifted, 10000);
+    t.check(lifted(tops), `the fresh game in the new world: the birds at ${tops}`);
+    t.save('tablet-turned.png', await screenshot(page));
+  }
+  {
+    // Started sideways, turned upright on the title: its first tap brings the upright world.
+    const {page, context} = await openPage(t, t.url, {phone: [1366, 1024], ratio});
+    await firstFrame(page);
+    const cdp = await context.newCDPSession(page);
+    await turnTo(cdp, [1024, 1366], ratio);
+    await until(() => sceneOf(page), (s) => Math.abs(s.box[2] - s.box[0] - 1024) <= 1, 10000);
+    await tap(cdp, [700, 700]);
+    const fresh = await until(() => sceneOf(page), (s) => s.world.join('x') === '1024x1366', 10000);
+    t.check(fresh.world.join('x') === '1024x1366' && fills(fresh, [1024, 1366]),
+            `turned upright on the title, then a tap: a world of ${fresh.world.join('x')} at ${fresh.box}`);
+    const words = await page.evaluate(() => document.getElementById('scene-words').textContent);
+    t.check(words.includes('Tap your half to START'), `after the title's tap the scene says ${JSON.stringify(words)}`);
+  }
+}
 
 // Puts fingers down by `send`: the count of ticks the page had run when it saw the first of
 // them land (null if it never did).

@@ -6,7 +6,8 @@
 //
 // KEYS are keysyms separated by commas ("" for none), pressed in order at the start; then
 // TICKS ticks of 16 ms pass. Among the keys, "=touch" and "=keys" set what the window says
-// the players use from then on, as a page does; put first, the title is drawn for it. Each
+// the players use from then on, as a page does; put first, the title is drawn for it;
+// "=hover" holds both birds where they are through the ticks, as a pilot keeps them up. Each
 // GAP is the centre of the next pipe pair's opening, as the page's picture shows it. Prints
 // the scene's shapes as JSON on stdout, in drawing order: each one's kind, fill (0xRRGGBB),
 // defining box and painted extent.
@@ -82,14 +83,21 @@ int main(int argc, char** argv) {
     rig.reopen();
   }
   Renderer renderer(rig.canvas());
+  bool hover = false;
   for (; key != keys.end(); ++key) {
-    if (input_mark(*key)) {
+    if (*key == "=hover") {
+      hover = true;
+    } else if (input_mark(*key)) {
       set_input(*key);
     } else {
       rig.window.press(*key);
     }
   }
-  rig.ticks(ticks);
+  if (hover) {
+    rig.hover_ticks(ticks);
+  } else {
+    rig.ticks(ticks);
+  }
 
   Raster scene(width, height);
   renderer.repaint_all(scene.view());

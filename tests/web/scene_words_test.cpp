@@ -1,6 +1,6 @@
 // What the page's live region says, frame by frame: the game's title, start prompt and
-// game-over panel as drawn, never the score line that changes with each point, and never a
-// text that no frame showed.
+// game-over panel as drawn, the score line not while it changes with each point but with
+// the panel, and never a text that no frame showed.
 #include "platform/web/scene_words.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +45,7 @@ class Region {
 
 using Said = std::vector<std::string>;
 
-TEST(SceneWords, SayTheTitleThePromptAndThePanelButNotTheScoresOfPlay) {
+TEST(SceneWords, SayTheTitleThePromptAndThePanelWithTheFinalScoreButNotTheScoresOfPlay) {
   testing::Rig rig;
   Region region(rig.canvas());
   const std::string credit = rig.canvas().shapes()[1].text;
@@ -72,7 +72,8 @@ TEST(SceneWords, SayTheTitleThePromptAndThePanelButNotTheScoresOfPlay) {
   rig.canvas().move(rig.game->bird1, 0, 1000);
   rig.canvas().move(rig.game->bird2, 0, 1000);
   rig.ticks(2);
-  EXPECT_EQ(region.frame(), Said{"GAME OVER\nPlayer 1 Wins!\nPress SPACE to Restart"});
+  // The panel brings the final score with it, in the words drawn.
+  EXPECT_EQ(region.frame(), (Said{"P1: 2     P2: 1", "GAME OVER\nPlayer 1 Wins!\nPress SPACE to Restart"}));
 
   rig.window.press("space");  // a fresh game: its own score line is said until it counts
   EXPECT_EQ(region.frame(), waiting);
@@ -97,6 +98,32 @@ TEST(SceneWords, SayOnlyWhatAFrameShows) {
   EXPECT_EQ(region.frame(), Said{"Next"});
   canvas.clear();
   EXPECT_EQ(region.frame(), Said{});
+}
+
+TEST(SceneWords, SayACounterAgainWithEachNewTextAndDropItOnceItMovesOn) {
+  Canvas canvas(800, 600, palette::skyblue);
+  Region region(canvas);
+  const Font font{"Arial", 40};
+  const ShapeId counter = canvas.create_text(400, 100, "0", font, palette::white);
+  EXPECT_EQ(region.frame(), Said{"0"});
+  canvas.set_text(counter, "1");
+  EXPECT_EQ(region.frame(), Said{});
+  // A text going is no news.
+  canvas.remove(canvas.create_text(400, 500, "Brief", font, palette::white));
+  canvas.set_text(counter, "2");
+  EXPECT_EQ(region.frame(), Said{});
+
+  // A new text: the counter's words of the moment with it, in drawing order.
+  const ShapeId panel = canvas.create_text(400, 300, "Over", font, palette::white);
+  EXPECT_EQ(region.frame(), (Said{"2", "Over"}));
+  EXPECT_EQ(region.frame(), (Said{"2", "Over"}));
+  canvas.set_text(counter, "3");
+  EXPECT_EQ(region.frame(), Said{"Over"});
+  // Moved on and news in the same frame: said once, in its latest words.
+  canvas.set_text(counter, "4");
+  canvas.remove(panel);
+  canvas.create_text(400, 400, "Again", font, palette::white);
+  EXPECT_EQ(region.frame(), (Said{"4", "Again"}));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The size of the page's world: the screen the game is laid out for, in CSS pixels.
 //
 // Binds: nothing; plain C++, so that it runs in the unit tests under Node too. The page reads
-// the screen's size once, when it opens, and hands it here.
+// the screen's size when it opens and at each fresh game, and hands it here.
 //
 // Does: on a screen at least 1024x600 (every desktop's), the world is the screen. On a smaller
 // one (a phone, a small tablet, either way up) the game's numbers (a first opening of 350 px,
@@ -10,8 +10,8 @@
 // Sideways it fills the screen; upright it shows letterboxed, whole, at the same size, so
 // that turning the phone only makes it bigger.
 //
-// Not supported: a world that follows the screen after the start (the game reads its size
-// once).
+// Not supported: a world that follows the screen in the midst of a game (the game reads its
+// size once: a turned screen's world comes with the next fresh game, main/fresh_world.h).
 #pragma once
 
 namespace quillop {

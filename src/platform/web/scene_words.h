@@ -6,8 +6,10 @@
 //
 // Does: a text is said from the first frame that shows it until the first frame that no
 // longer does, its words as drawn, in drawing order. A text whose words are ever replaced
-// is a counter (the score line, every tick of play) and is not said from then on: a player
-// hears the title, the start prompt and the game-over panel, not each point.
+// is a counter (the score line, every tick of play): it is dropped once its words move, so
+// that a player does not hear each point, and, once heard, said again in its words of that
+// moment whenever a frame brings a new text that is no counter (the game-over panel: the final
+// score is heard with it).
 //
 // Not supported: a text said anew when its font or place changes (the game changes neither).
 #pragma once
@@ -37,9 +39,10 @@ class SceneWords {
 
  private:
   struct Text {
-    std::string first_words;
+    std::string words;  // as last measured
     bool counter = false;
-    bool said = false;
+    bool heard = false;               // said at some frame so far
+    std::optional<std::string> said;  // the words the region holds for it, if any
   };
   std::map<ShapeId, Text> texts_;  // the texts measured and not yet seen gone, by id
 };

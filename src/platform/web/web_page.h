@@ -25,10 +25,14 @@ extern "C" {
 
 // The page (web_page.js).
 
-// Finds the page's canvas, reads the screen's size in CSS pixels into `width` and `height`,
-// and starts following resizes, full-screen changes, the device pixel ratio, the page's
+// Finds the page's canvas, reads the screen's size (quillop_page_screen) into `width` and
+// `height`, and starts following resizes, full-screen changes, the device pixel ratio, the page's
 // focus and the tab's visibility. 0 when there is no canvas.
 int quillop_page_open(int* width, int* height);
+// The screen's size in CSS pixels, the way it is held now: its long side across when the
+// screen says it is held sideways (some browsers keep the sizes of one way up whichever way
+// the device is turned).
+void quillop_page_screen(int* width, int* height);
 // Shows `text` (UTF-8) in the page instead of the game, which cannot start.
 void quillop_page_say(const char* text);
 // Shows a world of `width` x `height` (see page_world.h) scaled whole into the page.

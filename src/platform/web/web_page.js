@@ -2,7 +2,8 @@
 // --js-library: where the scene lies in it, full-screen, the focus and its cue, messages.
 //
 // Binds: the <canvas id="scene"> element (not its context: web_renderer.js), <p id="cue">,
-// <p id="turn"> and <p id="message"> of index.html; screen.width/height; resize,
+// <p id="turn"> and <p id="message"> of index.html; screen.width/height and
+// screen.orientation (window.orientation where there is none); resize,
 // devicePixelRatio (through a resolution media query), the document's full-screen mode
 // (prefixed where a browser still wants that) and fullscreenchange, visibilitychange, the
 // canvas's contextrestored, focus and blur, navigator.userActivation where there is one,
@@ -44,6 +45,22 @@ mergeInto(LibraryManager.library, {
                               element.scrollHeight > element.clientHeight)) {
         element.style.fontSize = --size + 'px';
       }
+    },
+
+    // The screen's size, the way it is held: screen.width and height, but the long side
+    // across where the screen's orientation and the page's own shape both say sideways
+    // (iPhones and iPads keep upright's sizes either way up), the short one where both say
+    // upright. An orientation the page's shape belies (a headless browser's) is not heeded.
+    screenSize: function () {
+      var w = Math.round(screen.width) || window.innerWidth;
+      var h = Math.round(screen.height) || window.innerHeight;
+      var type = screen.orientation && screen.orientation.type;
+      var angle = type ? null : window.orientation;
+      var sideways = type ? type.indexOf('landscape') === 0
+                          : angle === 90 || angle === -90 ? true : angle === 0 || angle === 180 ? false : null;
+      var page = QuillopScreen.pageSize();
+      if (sideways === null || sideways === (w > h) || w === h || sideways !== (page[0] > page[1])) return [w, h];
+      return [h, w];
     },
 
     pageSize: function () {
@@ -126,8 +143,9 @@ mergeInto(LibraryManager.library, {
     if (!canvas) return 0;
     S.canvas = canvas;
     S.turn = document.getElementById('turn');
-    HEAP32[widthPtr >> 2] = Math.round(screen.width) || window.innerWidth;
-    HEAP32[heightPtr >> 2] = Math.round(screen.height) || window.innerHeight;
+    var size = S.screenSize();
+    HEAP32[widthPtr >> 2] = size[0];
+    HEAP32[heightPtr >> 2] = size[1];
     window.addEventListener('resize', S.relayout);
     document.addEventListener('fullscreenchange', S.relayout);
     document.addEventListener('webkitfullscreenchange', S.relayout);
@@ -142,6 +160,13 @@ mergeInto(LibraryManager.library, {
     if (window.self === window.top) canvas.focus({preventScroll: true});
     S.watchFocus();
     return 1;
+  },
+
+  quillop_page_screen__deps: ['$QuillopScreen'],
+  quillop_page_screen: function (widthPtr, heightPtr) {
+    var size = QuillopScreen.screenSize();
+    HEAP32[widthPtr >> 2] = size[0];
+    HEAP32[heightPtr >> 2] = size[1];
   },
 
   quillop_page_show_world__deps: ['$QuillopScreen'],

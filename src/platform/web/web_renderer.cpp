@@ -1,5 +1,5 @@
-// Damaged regions repainted with Canvas 2D: the damage merged into regions, rounded out to
-// device pixels and clipped to, the shapes that reach into them drawn in order, and the
+// Damaged regions repainted with Canvas 2D: the damage grown by a device pixel, merged into
+// regions, rounded out to device pixels and clipped to, the shapes that reach into them drawn in order, and the
 // texts' layouts kept per shape. See web_renderer.h.
 #include "platform/web/web_renderer.h"
 
@@ -99,7 +99,10 @@ WebRenderer::WebRenderer(Canvas& canvas) : canvas_(canvas), layouts_(std::make_s
   });
 }
 
-WebRenderer::~WebRenderer() = default;
+// What its words said goes with it: the region is left for the next canvas's texts.
+WebRenderer::~WebRenderer() {
+  for (const SceneWords::Change& c : layouts_->words.shown({})) quillop_words_drop(double(c.id));
+}
 
 void WebRenderer::set_scale(double sx, double sy) {
   sx_ = sx;
@@ -109,8 +112,17 @@ void WebRenderer::set_scale(double sx, double sy) {
 
 int WebRenderer::repaint() {
   if (!canvas_.has_damage()) return 0;
-  const std::vector<Box> regions =
-      merge_damage(canvas_.take_damage(), canvas_.width(), canvas_.height());
+  // An engine that draws the canvas on the GPU (WebKit) ramps each edge's anti-aliasing over
+  // a device pixel, so that up to a device pixel past a shape's coverage is tinted: each
+  // damaged box is grown by a device pixel, so that what a shape tinted there is painted
+  // over when it moves, and a shape within a device pixel of a region is drawn into it.
+  const Box pixel{-1 / sx_, -1 / sy_, 1 / sx_, 1 / sy_};
+  const auto grown = [&pixel](const Box& b) {
+    return Box{b.x1 + pixel.x1, b.y1 + pixel.y1, b.x2 + pixel.x2, b.y2 + pixel.y2};
+  };
+  std::vector<Box> damage = canvas_.take_damage();
+  for (Box& b : damage) b = grown(b);
+  const std::vector<Box> regions = merge_damage(damage, canvas_.width(), canvas_.height());
   if (regions.empty()) return 0;
 
   // Each region rounded out to whole device pixels; at a scale that is not whole, those
@@ -128,7 +140,7 @@ int WebRenderer::repaint() {
   for (const Shape& s : canvas_.shapes()) {
     if (!is_drawn(s)) continue;
     const bool reaches = std::any_of(reach.begin(), reach.end(),
-                                     [&](const Box& r) { return r.intersects(s.extent); });
+                                     [&](const Box& r) { return r.intersects(grown(s.extent)); });
     if (!reaches) continue;
     const Box& b = s.box;
     switch (s.kind) {

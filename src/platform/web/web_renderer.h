@@ -3,9 +3,10 @@
 // Binds: the drawing functions of web_renderer.js (web_page.h), and the live region of
 // scene_words.js (scene_words_page.h).
 //
-// Does: repaints only the regions the canvas has damaged (Canvas::take_damage), merged as on
-// the desktop (platform/render), each rounded out to whole device pixels and all of them one
-// clip: sky blue beneath, then every shape that reaches into them, in drawing order. Ovals
+// Does: repaints only the regions the canvas has damaged (Canvas::take_damage), each grown by
+// a device pixel (the anti-aliasing an engine may spread past a shape's coverage), merged as
+// on the desktop (platform/render), rounded out to whole device pixels and all of them one
+// clip: sky blue beneath, then every shape within a device pixel of them, in drawing order. Ovals
 // and rectangles are filled and outlined 1 pixel wide in black; texts are set in their font's
 // family (the game's typeface, or its metric-compatible stand-ins: api/typeface.h) at their
 // point size at 96 dpi, lines spaced by the typeface's metrics, several lines left-aligned in

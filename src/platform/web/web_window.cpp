@@ -48,6 +48,17 @@ WebWindow* WebWindow::open() {
   return window;
 }
 
+bool WebWindow::renew_world() {
+  int screen_width = 0, screen_height = 0;
+  quillop_page_screen(&screen_width, &screen_height);
+  const WorldSize world = page_world(screen_width, screen_height);
+  if (world == WorldSize{width_, height_}) return false;
+  width_ = world.width;
+  height_ = world.height;
+  quillop_page_show_world(world.width, world.height);
+  return true;
+}
+
 void WebWindow::set_fullscreen(bool on) {
   fullscreen_wanted_ = on;
   // Outside a player's action the browser would refuse: the wish waits for the next one.

@@ -10,9 +10,10 @@
 //    follows it again when the window moves to another screen. Out of full-screen the scene
 //    is scaled whole into the page, aspect kept, centred on black.
 //  - screen_width/height: the page's world (page_world.h), from the screen's size in CSS
-//    pixels read once when the page opens: the screen itself on a desktop, a world of at
-//    least 1024x600 in the screen's sideways proportions on a smaller one, letterboxed while
-//    a phone is held upright.
+//    pixels the way it is held: the screen itself on a desktop, a world of at least 1024x600
+//    in the screen's sideways proportions on a smaller one, letterboxed while a phone is held
+//    upright. Chosen when the page opens, and again by renew_world (a fresh game's, after the
+//    screen has turned: main/fresh_world.h).
 //  - Full-screen: browsers grant it only in answer to a player's action, so a full-screen
 //    asked for before one waits for the next key press (the first, that leaves the title) or
 //    the end of the next tap. It is asked for once: a browser that refuses it (a frame not
@@ -85,6 +86,9 @@ class WebWindow final : public Window {
   void on_player_action(std::function<void()> hook) { on_action_ = std::move(hook); }
   // Shows the first frame; from then on the page's events drive the game. Returns at once.
   void run();
+  // The world of the screen's present shape, shown from now on; true when it is another one
+  // than the world so far (a game made for it is to follow).
+  bool renew_world();
 
   // From the page.
   void key(const BrowserKey& key, bool repeat);
