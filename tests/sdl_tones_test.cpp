@@ -64,8 +64,9 @@ class SdlTonesOnDisk : public testing::Test {
 
 // A jingle's tones played one after another on a thread, as a death plays them, sound as one
 // unbroken stretch of 460 ms, each jingle alike to the sample; two jingles started in one pass
-// of the loop are that jingle twice as loud, sample for sample. So too once the device has
-// been stopped in silence and goes on for them.
+// of the loop are that jingle twice as loud, sample for sample. Each plays on a device opened
+// for it, the one before having been let go in silence; the disk driver writes each opening
+// to a file of its own.
 TEST_F(SdlTonesOnDisk, JinglesSoundWholeAndTwoOfOnePassAsOne) {
   SdlTones& tones = SdlTones::shared();
   ASSERT_TRUE(tones.open()) << tones.problem();
@@ -85,52 +86,39 @@ TEST_F(SdlTonesOnDisk, JinglesSoundWholeAndTwoOfOnePassAsOne) {
       for (int i = 0; i < count; ++i) threads.start_detached(jingle);
     }).join();
     while (done < count) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    // Each thread went up to a lead before its last tone's end: the device plays the rest.
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
   };
-  // In silence the device is stopped: its file stops growing.
-  const auto stopped = [this] {
+  // In silence the device is let go, its file closed and whole.
+  const auto let_go = [&tones] {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    std::size_t size = written_so_far();
-    while (std::chrono::steady_clock::now() < until) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(500));
-      if (written_so_far() == size) return true;
-      size = written_so_far();
-    }
-    return false;
+    while (tones.device_open() && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return !tones.device_open();
   };
-  std::vector<std::size_t> ends;
-  for (int i = 0; i < 2; ++i) {
-    pass_starting(1);
-    ends.push_back(written_so_far());
-  }
-  // The third single and the two at once each start from a stopped device.
-  ASSERT_TRUE(stopped()) << "no blocks asked for in silence";
-  pass_starting(1);
-  ends.push_back(written_so_far());
-  ASSERT_TRUE(stopped());
-  pass_starting(2);
-  tones.close();
-  const auto samples = written();
-  ends.push_back(samples.size());
-  EXPECT_EQ(played, 5 * 5);
-
   std::vector<std::vector<std::int16_t>> heard;
-  for (std::size_t i = 0, from = 0; i < ends.size(); from = ends[i++]) {
-    const auto begin = samples.begin() + std::ptrdiff_t(from);
-    const auto end = samples.begin() + std::ptrdiff_t(ends[i]);
-    const auto first_sound = std::find_if(begin, end, [](std::int16_t v) { return v != 0; });
+  for (const int count : {1, 1, 2}) {
+    ASSERT_TRUE(let_go()) << "the device let go in silence";
+    std::remove(file_.c_str());
+    file_ += "+";  // the next opening's file
+    testing_env::set("SDL_DISKAUDIOFILE", file_.c_str());
+    pass_starting(count);
+    ASSERT_TRUE(let_go());
+    const auto samples = written();
+    const auto first_sound =
+        std::find_if(samples.begin(), samples.end(), [](std::int16_t v) { return v != 0; });
     const auto after_sound =
-        std::find_if(std::make_reverse_iterator(end), std::make_reverse_iterator(first_sound),
+        std::find_if(samples.rbegin(), std::make_reverse_iterator(first_sound),
                      [](std::int16_t v) { return v != 0; })
             .base();
-    ASSERT_LT(first_sound, after_sound) << "jingle " << i << " heard";
+    ASSERT_LT(first_sound, after_sound) << "jingle " << heard.size() << " heard";
     heard.emplace_back(first_sound, after_sound);
   }
+  tones.close();
+  EXPECT_EQ(played, 4 * 5);
+
   const std::vector<std::int16_t>& one = heard.front();
   EXPECT_EQ(one.size(), std::size_t(tone_frames(460)));
   EXPECT_EQ(std::count(one.begin(), one.end(), 0), 0) << "no gap";
-  for (std::size_t i = 1; i + 1 < heard.size(); ++i) EXPECT_EQ(heard[i], one) << "jingle " << i;
+  EXPECT_EQ(heard[1], one) << "the second jingle";
   std::vector<std::int16_t> twice(one.size());
   std::transform(one.begin(), one.end(), twice.begin(), [](std::int16_t v) { return 2 * v; });
   EXPECT_EQ(heard.back(), twice) << "two of one pass: one jingle twice as loud";

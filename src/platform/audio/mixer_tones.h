@@ -29,6 +29,9 @@ class MixerTones final : public ToneGenerator {
  public:
   explicit MixerTones(ToneMixer& mixer) : mixer_(mixer) {}
   bool play_tone(int hertz, int milliseconds) override;
+  // play_tone's first half: places the tone by the rules above, without waiting for it;
+  // kNoVoice if the mixer is shut down. play_tone is mixer.wait(place(...)).
+  ToneMixer::Voice place(int hertz, int milliseconds);
 
  private:
   ToneMixer& mixer_;

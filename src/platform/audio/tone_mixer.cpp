@@ -6,10 +6,16 @@
 
 namespace quillop {
 
+bool ToneMixer::started() const {
+  std::lock_guard lock(mutex_);
+  return started_;
+}
+
 void ToneMixer::start() {
   std::lock_guard lock(mutex_);
   started_ = true;
   paused_ = idle_told_ = false;
+  anchored_ = false;
   quiet_from_ = mixed_;
 }
 
@@ -127,6 +133,18 @@ bool ToneMixer::pause_if_idle() {
   if (!started_ || !playing_.empty()) return false;
   paused_ = true;
   anchored_ = false;  // nothing mixed to keep the mapping by until the device goes on
+  return true;
+}
+
+bool ToneMixer::retire_if_idle() {
+  {
+    std::lock_guard lock(mutex_);
+    if (!started_ || !playing_.empty()) return false;
+    started_ = false;
+    cut_below_ = next_voice_;
+  }
+  idle_changed_.notify_all();
+  settled_.notify_all();
   return true;
 }
 

@@ -54,7 +54,10 @@ class ToneMixer {
   ToneMixer(const ToneMixer&) = delete;
   ToneMixer& operator=(const ToneMixer&) = delete;
 
-  // Starts taking tones.
+  // Whether it takes tones: started, and not shut down or retired since.
+  bool started() const;
+  // Starts taking tones, on a device that has not mixed yet: the clock's mapping to frames is
+  // set afresh by its first block.
   void start();
   // Stops taking tones and cuts those still playing; everyone waiting for one wakes and
   // hears that it did not play to its end, and so does anyone who waits later on a voice
@@ -101,6 +104,9 @@ class ToneMixer {
   // Blocks until a tone is placed or the mixer is shut down, and ends the pause: the device
   // should go on.
   void wait_for_sound();
+  // Stops taking tones if nothing is placed (true), as a shutdown that has nothing to cut, so
+  // that the device can be let go in silence; false if a tone came in or it is shut down.
+  bool retire_if_idle();
   // Silence mixed before the device may be stopped: enough for what the device still holds
   // to be heard, and to keep a device from stopping between the tones of one game.
   static constexpr std::int64_t kIdleFrames = kToneRate / 2;  // 500 ms
