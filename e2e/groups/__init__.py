@@ -7,7 +7,7 @@ A new group: a module beside these, and its name in ORDER."""
 
 import importlib
 
-ORDER = ["intro", "waiting", "play", "sound", "window", "close", "faults", "no_display", "small_screen",
+ORDER = ["intro", "waiting", "play", "sound", "sound_back", "window", "close", "faults", "no_display", "small_screen",
          "winner", "options", "fullscreen_key", "depths"]
 
 

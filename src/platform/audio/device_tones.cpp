@@ -38,7 +38,9 @@ void DeviceTones::close() {
   // or open().
   mixer_.shutdown();
   std::unique_lock lock(mutex_, std::try_to_lock);
-  if (lock && open_) let_go_locked();
+  if (!lock) return;
+  if (open_) let_go_locked();
+  device_.end();
 }
 
 std::string DeviceTones::problem() const {

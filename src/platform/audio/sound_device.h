@@ -18,6 +18,8 @@ class SoundDevice {
   virtual bool open(ToneMixer& mixer, std::function<void()> gone, std::string* problem) = 0;
   // Closes what open opened; once it returns, nothing mixes or calls `gone` any more.
   virtual void close() = 0;
+  // Sound is over for now, no device open: what open keeps between openings may go too.
+  virtual void end() {}
 };
 
 }  // namespace quillop

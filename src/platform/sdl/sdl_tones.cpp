@@ -20,16 +20,19 @@ namespace {
 // that its first frame is still to come even when the device has just taken a block.
 constexpr int kBlockFrames = 1024;
 
-// SDL's default output device, with SDL's audio started for it alone: each open starts the
-// audio subsystem afresh, so that a sound server that has started or restarted since is the
-// one found, and each close ends it, so that nothing of SDL's audio runs at rest.
+// SDL's default output device. Each open asks SDL for a device afresh, on whatever sound
+// server or card is there now. SDL's audio, once started, is kept until sound is over: started
+// again it would ask the sound server for its default sink, which SDL 2.26's PulseAudio
+// driver cannot do without crashing while the server has none (a sink unloaded). Where it
+// could not start (no sound server yet), the next open tries again.
 class SdlSoundDevice final : public SoundDevice {
  public:
   bool open(ToneMixer& mixer, std::function<void()> gone, std::string* problem) override {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (!audio_started_ && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       *problem = std::string("no sound: ") + SDL_GetError();
       return false;
     }
+    audio_started_ = true;
     mixer_ = &mixer;
     gone_ = std::move(gone);
     told_gone_ = false;
@@ -50,7 +53,6 @@ class SdlSoundDevice final : public SoundDevice {
     }();
     if (device == 0) {
       *problem = std::string("no sound: ") + SDL_GetError();
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
       return false;
     }
     device_ = device;
@@ -61,7 +63,11 @@ class SdlSoundDevice final : public SoundDevice {
   void close() override {
     SDL_CloseAudioDevice(device_);
     device_ = 0;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+
+  void end() override {
+    if (audio_started_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    audio_started_ = false;
   }
 
  private:
@@ -80,6 +86,7 @@ class SdlSoundDevice final : public SoundDevice {
   ToneMixer* mixer_ = nullptr;
   std::function<void()> gone_;
   bool told_gone_ = false;  // the device's thread alone uses it while open
+  bool audio_started_ = false;
   std::atomic<SDL_AudioDeviceID> device_ = 0;
 };
 
