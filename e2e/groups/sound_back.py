@@ -8,9 +8,10 @@ that sound went ("no sound: ...; playing on silently") and once that it is back.
 import time
 
 from checks import Failure, check
-from groups.sound import EXACT, jingles
+from groups.sound import JINGLE
 from harness import Game
 from play import to_waiting, wait_game_over
+from sound import RATE, bursts, tones
 from sound_server import SoundServer
 
 NOT_UNDER_WINE = ("the Windows build plays through Wine's own sound driver, never a PulseAudio client "
@@ -53,10 +54,31 @@ def recorded_round(game, server, key, what):
         until("%s: the game letting its stream go in silence" % what, lambda: server.streams() == 0)
     finally:
         recording.stop()
-    stretch = jingles(recording.samples(), what, 1)[0]
-    check(len(stretch) == EXACT and 0 not in stretch,
-          "%s: the whole jingle, %d samples without a gap (heard %d, %d of them 0)"
-          % (what, EXACT, len(stretch), stretch.count(0)))
+    whole_jingle(recording.samples(), what)
+
+
+def whole_jingle(samples, what):
+    """The recording holds one jingle, whole: its five tones in order, from the first tone's
+    start to the last one's end. A real server on a machine whose every core is busy may run
+    short of the game's samples for a moment (an underrun: a gap, a tone heard in two runs),
+    which the disk driver's group rules out sample for sample; here a tone is the runs of one
+    frequency together, and the whole may differ from 460 ms by such a gap."""
+    found = bursts(samples, quiet_ms=200)
+    check(len(found) == 1, "%s: one stretch of sound (found %s)"
+          % (what, [(round(a / RATE, 3), round(b / RATE, 3)) for a, b in found]))
+    a, b = found[0]
+    heard = []
+    for start, end, hertz in tones(samples[a:b]):
+        if heard and abs(heard[-1][2] - hertz) <= 0.05 * hertz:
+            heard[-1] = (heard[-1][0], end, heard[-1][2])
+        else:
+            heard.append((start, end, hertz))
+    described = [(round(h), round((e - s) * 1000 / RATE)) for s, e, h in heard]
+    check(len(heard) == len(JINGLE) and all(abs(h - hz) <= 0.05 * hz for (hz, _), (_, _, h) in zip(JINGLE, heard)),
+          "%s: the five tones in order, %s Hz (heard %s)" % (what, [hz for hz, _ in JINGLE], described))
+    ms = (b - a) * 1000 / RATE
+    check(abs(ms - 460) <= 25, "%s: the jingle whole, 460 ms from its first tone to its last (heard %.0f ms)"
+          % (what, ms))
 
 
 def cut_round(game, key, cut):
