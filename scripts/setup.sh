@@ -17,7 +17,7 @@ test=(
   xvfb xdotool x11-utils imagemagick python3 valgrind
   desktop-file-utils appstream dpkg-dev file man-db
   emscripten googletest chromium optipng
-  firefox-esr webkit2gtk-driver pulseaudio
+  firefox-esr webkit2gtk-driver pulseaudio pulseaudio-utils
 )
 
 case "${1:-}" in

@@ -106,9 +106,9 @@ TEST_F(SdlTonesOnDisk, JinglesSoundWholeAndTwoOfOnePassAsOne) {
     const auto first_sound =
         std::find_if(samples.begin(), samples.end(), [](std::int16_t v) { return v != 0; });
     const auto after_sound =
-        std::find_if(samples.rbegin(), std::make_reverse_iterator(first_sound),
-                     [](std::int16_t v) { return v != 0; })
-            .base();
+        std::find_if(samples.rbegin(), std::make_reverse_iterator(first_sound), [](std::int16_t v) {
+          return v != 0;
+        }).base();
     ASSERT_LT(first_sound, after_sound) << "jingle " << heard.size() << " heard";
     heard.emplace_back(first_sound, after_sound);
   }
@@ -169,10 +169,11 @@ struct Blocks {
   }
 };
 
-// What the keeper of silence relies on SDL for: a device's lock, held, keeps its thread from
-// asking for a block, so that it sleeps on the lock instead of being fed silence. SDL2 takes
-// that lock around every block it asks for; SDL3 no longer does, and there the keeper would
-// leave a busy thread behind. This test fails then.
+// What a keeper that stops a device in silence by holding its lock (ToneMixer::pause_if_idle)
+// relies on SDL for: a device's lock, held, keeps its thread from asking for a block, so that
+// it sleeps on the lock instead of being fed silence. SDL2 takes that lock around every block
+// it asks for; SDL3 no longer does. The desktop lets its device go in silence instead, which
+// needs none of this; the test says what SDL does should a device be kept open again.
 TEST_F(SdlTonesOnDisk, TheDeviceAsksForNoBlockWhileItsLockIsHeld) {
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
   Blocks blocks;

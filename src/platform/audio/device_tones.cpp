@@ -77,7 +77,8 @@ bool DeviceTones::open_locked() {
   // Taking tones before the device's thread first mixes; a fresh mapping from its first block.
   mixer_.start();
   std::string problem;
-  if (!device_.open(mixer_, [this] { gone(); }, &problem)) {
+  if (!device_.open(
+          mixer_, [this] { gone(); }, &problem)) {
     mixer_.shutdown();
     problem_ = problem;
     say(problem);
@@ -121,7 +122,7 @@ void DeviceTones::keep() {
     lock.unlock();
     const bool idle = mixer_.wait_idle();  // false once it takes no tones: gone, or closed
     lock.lock();
-    if (!open_ || openings_ != opening) continue;     // let go meanwhile
+    if (!open_ || openings_ != opening) continue;    // let go meanwhile
     if (idle && !mixer_.retire_if_idle()) continue;  // a tone came in: the next silence
     let_go_locked();
   }

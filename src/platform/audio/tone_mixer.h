@@ -89,8 +89,9 @@ class ToneMixer {
   int blocked() const;
 
   // Stopping the device in silence, so that a game at rest costs nothing: a device's keeper
-  // waits for the mixer to fall idle, stops the device from asking for blocks, pauses the
-  // mixer if it is still idle, waits for sound, and lets the device go on. While paused the
+  // waits for the mixer to fall idle, and either lets the device go (retire_if_idle; the
+  // desktop's, DeviceTones) or stops it from asking for blocks, pauses the mixer if it is
+  // still idle, waits for sound, and lets the device go on. While paused the
   // mixer keeps no mapping from the clock (nothing is mixed to keep it by): a pass's tones
   // start the latency after the first block mixed once the device goes on, and the mapping
   // is set afresh from that block. Every other rule holds across a pause as before it.

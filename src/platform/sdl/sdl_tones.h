@@ -22,8 +22,8 @@ class SdlTones final : public ToneGenerator {
  public:
   static SdlTones& shared();
 
-  // As DeviceTones' (platform/audio/device_tones.h): sound wanted from now on, and the device opened now; false if there is
-  // none (the player is told through `tell`).
+  // As DeviceTones' (platform/audio/device_tones.h): sound wanted from now on, and the device
+  // opened now; false if there is none (the player is told through `tell`).
   bool open();
   // Sound is over: tones still playing end at once and report failure. It may be opened again.
   void close();
