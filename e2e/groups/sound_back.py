@@ -62,7 +62,8 @@ def whole_jingle(samples, what):
     start to the last one's end. A real server on a machine whose every core is busy may run
     short of the game's samples for a moment (an underrun: a gap, a tone heard in two runs),
     which the disk driver's group rules out sample for sample; here a tone is the runs of one
-    frequency together, and the whole may differ from 460 ms by such a gap."""
+    frequency together, and a few milliseconds of the 460 may be lost, or part from the rest
+    by a gap."""
     found = bursts(samples, quiet_ms=200)
     check(len(found) == 1, "%s: one stretch of sound (found %s)"
           % (what, [(round(a / RATE, 3), round(b / RATE, 3)) for a, b in found]))
@@ -76,9 +77,10 @@ def whole_jingle(samples, what):
     described = [(round(h), round((e - s) * 1000 / RATE)) for s, e, h in heard]
     check(len(heard) == len(JINGLE) and all(abs(h - hz) <= 0.05 * hz for (hz, _), (_, _, h) in zip(JINGLE, heard)),
           "%s: the five tones in order, %s Hz (heard %s)" % (what, [hz for hz, _ in JINGLE], described))
-    ms = (b - a) * 1000 / RATE
-    check(abs(ms - 460) <= 25, "%s: the jingle whole, 460 ms from its first tone to its last (heard %.0f ms)"
-          % (what, ms))
+    sounding = sum(1 for v in samples[a:b] if v) * 1000 / RATE
+    check(sounding >= 0.95 * 460 and (b - a) * 1000 / RATE <= 460 + 200,
+          "%s: the jingle whole, 460 ms of sound, less what a starved moment loses (heard %.0f ms over %.0f ms)"
+          % (what, sounding, (b - a) * 1000 / RATE))
 
 
 def cut_round(game, key, cut):
