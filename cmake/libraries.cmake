@@ -117,7 +117,7 @@ target_link_libraries(quillop_loop PUBLIC quillop_api)
 quillop_library(quillop_keys FOLDERS platform/keys SOURCES src/platform/keys/character_keysyms.cpp)
 quillop_library(quillop_audio FOLDERS platform/audio SOURCES src/platform/audio/tone_sheet.cpp
                 src/platform/audio/tone_mixer.cpp
-                src/platform/audio/mixer_tones.cpp)
+                src/platform/audio/mixer_tones.cpp src/platform/audio/device_tones.cpp)
 target_link_libraries(quillop_audio PUBLIC quillop_api quillop_loop)
 # Input beyond the keyboard: which bird a controller flies and what its buttons mean, and
 # which key a finger on a touch screen is.

@@ -13,6 +13,7 @@ import signal
 import struct
 import subprocess
 import tempfile
+import threading
 import time
 
 from checks import Failure
@@ -83,6 +84,53 @@ class XServer:
 # The game
 
 
+class DiskSound:
+    """What the game's sound device wrote through SDL's disk driver, every opening of it. The
+    game opens its device for a jingle and lets it go after a silence, and each opening starts
+    the file afresh; so the file is read as it grows, on a thread of its own, and an opening's
+    sound is kept once the file starts again. Each opening writes half a second of silence
+    before it is let go, and the file is read every few milliseconds: no sound is lost to the
+    next opening."""
+
+    def __init__(self, path):
+        self.path = path
+        self.lock = threading.Lock()
+        self.before = bytearray()  # what the openings before the file's latest wrote
+        self.latest = bytearray()
+        self.ended = threading.Event()
+        self.thread = threading.Thread(target=self._follow, daemon=True)
+        self.thread.start()
+
+    def _follow(self):
+        while not self.ended.wait(0.005):
+            self.read()
+
+    def read(self):
+        with self.lock:
+            try:
+                with open(self.path, "rb") as f:
+                    f.seek(0, os.SEEK_END)
+                    if f.tell() < len(self.latest):  # the file started again: a new opening
+                        self.before += self.latest
+                        self.latest = bytearray()
+                    f.seek(len(self.latest))
+                    self.latest += f.read()
+            except OSError:
+                return
+
+    def samples(self):
+        self.read()
+        with self.lock:
+            data = bytes(self.before + self.latest)
+        n = len(data) // 2
+        return list(struct.unpack("<%dh" % n, data[: 2 * n]))
+
+    def stop(self):
+        self.ended.set()
+        self.thread.join()
+        self.read()
+
+
 class Game:
     """The real program on an XServer, with its sound going to a file through SDL's disk
     driver unless told otherwise."""
@@ -102,6 +150,7 @@ class Game:
         self.stderr = open(self.stderr_path, "wb")
         self.process = subprocess.Popen(tools.command() + list(args), env=environment, stdin=subprocess.DEVNULL,
                                         stdout=subprocess.DEVNULL, stderr=self.stderr, **(popen or {}))
+        self.disk_sound = DiskSound(self.audio_file) if self.audio_file else None
         self.window = None
         tools.running.append(self)
 
@@ -114,6 +163,8 @@ class Game:
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
+        if self.disk_sound:
+            self.disk_sound.stop()
         self.stderr.close()
         if self in self.tools.running:
             self.tools.running.remove(self)
@@ -236,19 +287,12 @@ class Game:
 
     def heard_anything(self):
         """Whether SDL has written any sample other than silence yet."""
-        if not self.audio_file or not os.path.exists(self.audio_file):
-            return False
-        with open(self.audio_file, "rb") as f:
-            return bool(f.read().strip(b"\0"))
+        return any(self.sound())
 
     def sound(self):
-        """Every sample SDL has written so far, as a list of ints."""
-        if not self.audio_file or not os.path.exists(self.audio_file):
-            return []
-        with open(self.audio_file, "rb") as f:
-            data = f.read()
-        n = len(data) // 2
-        return list(struct.unpack("<%dh" % n, data[: 2 * n]))
+        """Every sample SDL has written so far, every opening of the device one after
+        another, as a list of ints."""
+        return self.disk_sound.samples() if self.disk_sound else []
 
 
 class Tools:

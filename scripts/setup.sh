@@ -18,7 +18,7 @@ test=(
   xvfb xdotool x11-utils imagemagick python3 valgrind openbox
   desktop-file-utils appstream dpkg-dev file man-db
   emscripten googletest chromium optipng
-  firefox-esr webkit2gtk-driver pulseaudio
+  firefox-esr webkit2gtk-driver pulseaudio pulseaudio-utils
   libboost-dev clang clang-14 libclang-rt-14-dev
 )
 

@@ -65,8 +65,9 @@ class SdlTonesOnDisk : public testing::Test {
 
 // A jingle's tones played one after another on a thread, as a death plays them, sound as one
 // unbroken stretch of 460 ms, each jingle alike to the sample; two jingles started in one pass
-// of the loop are that jingle twice as loud, sample for sample. The first plays on a device
-// just opened, every later one on a device stopped in silence that goes on for it.
+// of the loop are that jingle twice as loud, sample for sample. Each plays on a device opened
+// for it, the one before having been let go in silence; the disk driver writes each opening
+// to a file of its own.
 TEST_F(SdlTonesOnDisk, JinglesSoundWholeAndTwoOfOnePassAsOne) {
   SdlTones& tones = SdlTones::shared();
   ASSERT_TRUE(tones.open()) << tones.problem();
@@ -77,15 +78,7 @@ TEST_F(SdlTonesOnDisk, JinglesSoundWholeAndTwoOfOnePassAsOne) {
       played += tones.play_tone(hertz, ms);
     ++done;
   };
-  // Only a hung device takes as long.
-  const auto within = [](const std::function<bool()>& state) {
-    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!state()) {
-      if (std::chrono::steady_clock::now() > bound) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-  };
+
   // The loop's thread: each pass starts `count` jingles, as deaths in one tick do. The pass
   // is over once the device has mixed all of them and stopped in the silence after: what it
   // wrote last is some of that silence, and the file stands still until the next tone.
@@ -96,36 +89,40 @@ TEST_F(SdlTonesOnDisk, JinglesSoundWholeAndTwoOfOnePassAsOne) {
       PassStamp::begin(std::chrono::steady_clock::now());
       for (int i = 0; i < count; ++i) threads.start_detached(jingle);
     }).join();
-    ASSERT_TRUE(within([&] { return done == count; })) << "the jingles' threads end";
-    ASSERT_TRUE(within([&] { return tones.resting(); })) << "the device stops in silence";
+    while (done < count) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   };
-  std::vector<std::size_t> ends;
-  for (int i = 0; i < 3; ++i) {
-    pass_starting(1);
-    ends.push_back(written_so_far());
-  }
-  pass_starting(2);
-  tones.close();
-  const auto samples = written();
-  ends.push_back(samples.size());
-  EXPECT_EQ(played, 5 * 5);
-
+  // In silence the device is let go, its file closed and whole.
+  const auto let_go = [&tones] {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (tones.device_open() && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return !tones.device_open();
+  };
   std::vector<std::vector<std::int16_t>> heard;
-  for (std::size_t i = 0, from = 0; i < ends.size(); from = ends[i++]) {
-    const auto begin = samples.begin() + std::ptrdiff_t(from);
-    const auto end = samples.begin() + std::ptrdiff_t(ends[i]);
-    const auto first_sound = std::find_if(begin, end, [](std::int16_t v) { return v != 0; });
+  for (const int count : {1, 1, 2}) {
+    ASSERT_TRUE(let_go()) << "the device let go in silence";
+    std::remove(file_.c_str());
+    file_ += "+";  // the next opening's file
+    testing_env::set("SDL_DISKAUDIOFILE", file_.c_str());
+    pass_starting(count);
+    ASSERT_TRUE(let_go());
+    const auto samples = written();
+    const auto first_sound =
+        std::find_if(samples.begin(), samples.end(), [](std::int16_t v) { return v != 0; });
     const auto after_sound =
-        std::find_if(std::make_reverse_iterator(end), std::make_reverse_iterator(first_sound),
-                     [](std::int16_t v) { return v != 0; })
-            .base();
-    ASSERT_LT(first_sound, after_sound) << "jingle " << i << " heard";
+        std::find_if(samples.rbegin(), std::make_reverse_iterator(first_sound), [](std::int16_t v) {
+          return v != 0;
+        }).base();
+    ASSERT_LT(first_sound, after_sound) << "jingle " << heard.size() << " heard";
     heard.emplace_back(first_sound, after_sound);
   }
+  tones.close();
+  EXPECT_EQ(played, 4 * 5);
+
   const std::vector<std::int16_t>& one = heard.front();
   EXPECT_EQ(one.size(), std::size_t(tone_frames(460)));
   EXPECT_EQ(std::count(one.begin(), one.end(), 0), 0) << "no gap";
-  for (std::size_t i = 1; i + 1 < heard.size(); ++i) EXPECT_EQ(heard[i], one) << "jingle " << i;
+  EXPECT_EQ(heard[1], one) << "the second jingle";
   std::vector<std::int16_t> twice(one.size());
   std::transform(one.begin(), one.end(), twice.begin(), [](std::int16_t v) { return 2 * v; });
   EXPECT_EQ(heard.back(), twice) << "two of one pass: one jingle twice as loud";
@@ -176,10 +173,11 @@ struct Blocks {
   }
 };
 
-// What the keeper of silence relies on SDL for: a device's lock, held, keeps its thread from
-// asking for a block, so that it sleeps on the lock instead of being fed silence. SDL2 takes
-// that lock around every block it asks for; SDL3 no longer does, and there the keeper would
-// leave a busy thread behind. This test fails then.
+// What a keeper that stops a device in silence by holding its lock (ToneMixer::pause_if_idle)
+// relies on SDL for: a device's lock, held, keeps its thread from asking for a block, so that
+// it sleeps on the lock instead of being fed silence. SDL2 takes that lock around every block
+// it asks for; SDL3 no longer does. The desktop lets its device go in silence instead, which
+// needs none of this; the test says what SDL does should a device be kept open again.
 TEST_F(SdlTonesOnDisk, TheDeviceAsksForNoBlockWhileItsLockIsHeld) {
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
   Blocks blocks;

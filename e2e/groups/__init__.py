@@ -7,9 +7,9 @@ A new group: a module beside these, and its name in ORDER."""
 
 import importlib
 
-ORDER = ["intro", "waiting", "play", "sound", "window", "close", "faults", "no_display", "small_screen",
-         "winner", "options", "fullscreen_key", "window_place", "depths", "stalled_server",
-         "thread_limit"]
+ORDER = ["intro", "waiting", "play", "sound", "sound_back", "window", "close", "faults", "no_display",
+         "small_screen", "winner", "options", "fullscreen_key", "window_place", "depths",
+         "stalled_server", "thread_limit"]
 
 
 def load(name):

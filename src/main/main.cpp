@@ -62,11 +62,18 @@ int main(int argc, char** argv) {
   SystemRandom random;
   SdlTones& tones = SdlTones::shared();
   Hovra2Player game(*window, Devices{tones, threads, random});
-  // Sound is opened once the title is on screen, so that it does not hold up the first frame;
-  // without a sound device the game plays on silently, after saying so once.
+  // Sound is opened once the title is on screen, so that it does not hold up the first frame.
+  // Without a sound device, or once it goes away, the game says so once and plays on
+  // silently; the next jingle looks for a device again, and the game says once that sound is
+  // back, so that the last line about sound always tells how the game sounds now.
+  tones.tell([](const std::string& problem) {
+    if (problem.empty())
+      std::fprintf(stderr, "quillop: sound is back\n");
+    else
+      std::fprintf(stderr, "quillop: %s; playing on silently\n", problem.c_str());
+  });
   window->after(0, [&tones, &window, verbose = options.verbose] {
     const bool sound = tones.open();
-    if (!sound) std::fprintf(stderr, "quillop: %s; playing on silently\n", tones.problem().c_str());
     if (verbose)
       std::fprintf(stderr, "quillop: %s, sound %s\n", window->describe().c_str(),
                    sound ? tones.describe().c_str() : "none");

@@ -20,6 +20,8 @@
 //    also wakes every waiter with a failure, so closing cuts every jingle off at once.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/api/devices.h"
 #include "platform/audio/tone_mixer.h"
 
@@ -27,11 +29,17 @@ namespace quillop {
 
 class MixerTones final : public ToneGenerator {
  public:
-  explicit MixerTones(ToneMixer& mixer) : mixer_(mixer) {}
+  explicit MixerTones(ToneMixer& mixer);
   bool play_tone(int hertz, int milliseconds) override;
+  // play_tone's first half: places the tone by the rules above, without waiting for it;
+  // kNoVoice if the mixer is shut down. play_tone is mixer.wait(place(...)).
+  ToneMixer::Voice place(int hertz, int milliseconds);
 
  private:
   ToneMixer& mixer_;
+  // Which of the process's mixers a thread's place is on: never an address, which a mixer
+  // made later may have again.
+  const std::uint64_t id_;
 };
 
 }  // namespace quillop

@@ -6,10 +6,16 @@
 
 namespace quillop {
 
+bool ToneMixer::started() const {
+  std::lock_guard lock(mutex_);
+  return started_;
+}
+
 void ToneMixer::start() {
   std::lock_guard lock(mutex_);
   started_ = true;
   paused_ = idle_told_ = false;
+  anchored_ = false;
   quiet_from_ = mixed_;
 }
 
@@ -130,16 +136,23 @@ bool ToneMixer::pause_if_idle() {
   return true;
 }
 
+bool ToneMixer::retire_if_idle() {
+  {
+    std::lock_guard lock(mutex_);
+    if (!started_ || !playing_.empty()) return false;
+    started_ = false;
+    cut_below_ = next_voice_;
+  }
+  idle_changed_.notify_all();
+  settled_.notify_all();
+  return true;
+}
+
 void ToneMixer::wait_for_sound() {
   std::unique_lock lock(mutex_);
   idle_changed_.wait(lock, [this] { return !started_ || !playing_.empty(); });
   paused_ = idle_told_ = false;
   quiet_from_ = mixed_;
-}
-
-bool ToneMixer::paused() const {
-  std::lock_guard lock(mutex_);
-  return paused_;
 }
 
 const ToneMixer::Playing* ToneMixer::find(Voice voice) const {

@@ -54,7 +54,10 @@ class ToneMixer {
   ToneMixer(const ToneMixer&) = delete;
   ToneMixer& operator=(const ToneMixer&) = delete;
 
-  // Starts taking tones.
+  // Whether it takes tones: started, and not shut down or retired since.
+  bool started() const;
+  // Starts taking tones, on a device that has not mixed yet: the clock's mapping to frames is
+  // set afresh by its first block.
   void start();
   // Stops taking tones and cuts those still playing; everyone waiting for one wakes and
   // hears that it did not play to its end, and so does anyone who waits later on a voice
@@ -86,8 +89,9 @@ class ToneMixer {
   int blocked() const;
 
   // Stopping the device in silence, so that a game at rest costs nothing: a device's keeper
-  // waits for the mixer to fall idle, stops the device from asking for blocks, pauses the
-  // mixer if it is still idle, waits for sound, and lets the device go on. While paused the
+  // waits for the mixer to fall idle, and either lets the device go (retire_if_idle; the
+  // desktop's, DeviceTones) or stops it from asking for blocks, pauses the mixer if it is
+  // still idle, waits for sound, and lets the device go on. While paused the
   // mixer keeps no mapping from the clock (nothing is mixed to keep it by): a pass's tones
   // start the latency after the first block mixed once the device goes on, and the mapping
   // is set afresh from that block. Every other rule holds across a pause as before it.
@@ -101,9 +105,9 @@ class ToneMixer {
   // Blocks until a tone is placed or the mixer is shut down, and ends the pause: the device
   // should go on.
   void wait_for_sound();
-  // Whether the mixer is paused: the device stopped in silence, asking for no block until a
-  // tone comes. For a test to wait on.
-  bool paused() const;
+  // Stops taking tones if nothing is placed (true), as a shutdown that has nothing to cut, so
+  // that the device can be let go in silence; false if a tone came in or it is shut down.
+  bool retire_if_idle();
   // Silence mixed before the device may be stopped: enough for what the device still holds
   // to be heard, and to keep a device from stopping between the tones of one game.
   static constexpr std::int64_t kIdleFrames = kToneRate / 2;  // 500 ms
