@@ -2,7 +2,7 @@
 """End-to-end scenarios of QUILLOP: the real program in a virtual X server of its own,
 driven by key presses and watched through screenshots and the sound SDL writes to a file.
 
-    python3 e2e/run_e2e.py --game build/debug/quillop --probe build/debug/tests/e2e/quillop_x11_probe GROUP...
+    python3 e2e/run_e2e.py --game build/debug/quillop --probe build/debug/e2e/quillop_x11_probe GROUP...
     python3 e2e/run_e2e.py --list [--windows]     the groups, one a line (those played under Wine)
     python3 e2e/run_e2e.py --describe             each group, what it shows, and why Wine is left out
 

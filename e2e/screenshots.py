@@ -40,7 +40,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("folder")
     parser.add_argument("--game", default=find("build/*/quillop"), help="the program (default: the newest build)")
-    parser.add_argument("--probe", default=find("build/*/tests/e2e/quillop_x11_probe"),
+    parser.add_argument("--probe", default=find("build/*/e2e/quillop_x11_probe"),
                         help="the X helper, for fast looks at the birds (default: the newest build's)")
     parser.add_argument("--size", default="1920x1080")
     args = parser.parse_args()

@@ -9,7 +9,8 @@
 # npm packages come from package-lock.json and download no browser and no driver. Installs
 # what is missing first. Pictures, sounds and logs of the run stay in build/web/e2e/.
 #
-#   bash scripts/test-web.sh [GROUP...]     (e2e groups: tests/web/e2e.js; all by default)
+#   bash scripts/test-web.sh                all of it
+#   bash scripts/test-web.sh GROUP...       the page built and those groups alone (e2e.js --list)
 #   bash scripts/test-web.sh firefox webkit (the other engines alone)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,9 +26,11 @@ step "the page, warnings as errors"
 bash scripts/build-web.sh -DQUILLOP_WERROR=ON
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/web/CMakeCache.txt)
 
-step "unit tests, WebAssembly under Node"
-cmake --build --preset web -j 2
-ctest --preset web
+if [ $# -eq 0 ]; then
+  step "unit tests, WebAssembly under Node"
+  cmake --build --preset web -j 2
+  ctest --preset web
+fi
 
 step "the page in Chromium, then Firefox and WebKit"
 PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 PUPPETEER_SKIP_DOWNLOAD=1 \

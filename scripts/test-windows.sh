@@ -5,7 +5,11 @@
 # and the Wine prefix (scripts/windows/wine-prefix.sh) are made once and cached outside the
 # clone; a run with both cached takes a few minutes.
 #
-#   bash scripts/test-windows.sh
+#   bash scripts/test-windows.sh            everything, the installer too
+#   bash scripts/test-windows.sh GROUP...   the unit tests, those groups and the resources
+#
+# GROUP is one of the groups played under Wine; with groups named the installer is not
+# tested.
 #
 # Files of the run (test output, screenshots, sound, the game's stderr) stay in
 # build/windows-e2e/.
@@ -21,6 +25,16 @@ mapfile -t groups < <(python3 e2e/run_e2e.py --list --windows)
 if [ "${#groups[@]}" -eq 0 ]; then
   echo "test-windows: e2e/run_e2e.py --list --windows named no groups" >&2
   exit 1
+fi
+installer=true
+if [ $# -gt 0 ]; then
+  for group in "$@"; do
+    printf '%s\n' "${groups[@]}" | grep -qxF -- "$group" && continue
+    echo "test-windows: '$group' is not a group played under Wine; those are: ${groups[*]}" >&2
+    exit 2
+  done
+  groups=("$@")
+  installer=false
 fi
 
 timings=()
@@ -99,12 +113,16 @@ python3 e2e/run_e2e.py --game "$game" --probe "$work/quillop_x11_probe" --launch
 stage "the program's resources"
 python3 scripts/windows/check_resources.py $build/quillop.exe "$version"
 
-stage "the installer, under Wine"
-bash scripts/windows/test-installer.sh "${zip%.zip}-setup.exe" "${zip%.zip}" \
-  "$version" $build/windows/quillop.ico "$work/quillop_x11_probe" "$work/installer"
+# The unit tests, each e2e group, the resources and the installer.
+checked=$((unit_passed + ${#groups[@]} + 1))
+if $installer; then
+  stage "the installer, under Wine"
+  bash scripts/windows/test-installer.sh "${zip%.zip}-setup.exe" "${zip%.zip}" \
+    "$version" $build/windows/quillop.ico "$work/quillop_x11_probe" "$work/installer"
+  checked=$((checked + 1))
+fi
 
 stage ""
 printf '\n== stages\n'
 printf '%s\n' "${timings[@]}"
-# The unit tests, each e2e group, the resources and the installer.
-echo "windows: $((unit_passed + ${#groups[@]} + 2)) passed, 0 failed, ${unit_skipped:-0} skipped"
+echo "windows: $checked passed, 0 failed, ${unit_skipped:-0} skipped"

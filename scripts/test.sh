@@ -39,7 +39,7 @@ rm -f build/package/quillop_*.deb
 (cd build/package && cpack -G DEB >/dev/null)
 # One package on the machine at a time, whoever else is testing here.
 flock /tmp/quillop-deb-check.lock \
-  bash tests/packaging/deb_check.sh build/package/quillop_*.deb build/debug/tests/e2e/quillop_x11_probe
+  bash tests/packaging/deb_check.sh build/package/quillop_*.deb build/debug/e2e/quillop_x11_probe
 
 step "AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset asan -DQUILLOP_WERROR=ON -DQUILLOP_RELAY=ON >/dev/null

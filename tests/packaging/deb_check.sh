@@ -66,7 +66,7 @@ desktop-file-validate /usr/share/applications/org.quillop.Quillop.desktop || fai
 appstreamcli validate --no-net /usr/share/metainfo/org.quillop.Quillop.metainfo.xml >/dev/null ||
   fail "the installed metainfo is not valid"
 
-bash "$here/../e2e/smoke.sh" /usr/bin/quillop "$probe" || fail "the installed game's smoke test"
+bash "$here/../../e2e/smoke.sh" /usr/bin/quillop "$probe" || fail "the installed game's smoke test"
 
 remove
 trap - EXIT

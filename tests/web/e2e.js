@@ -3,6 +3,7 @@
 // own pixels, the console and the sound leaving for the speakers.
 //
 //   node tests/web/e2e.js --dist DIR --scene-tool PROGRAM --workdir DIR [GROUP...]
+//   node tests/web/e2e.js --list      (the groups' names, one a line)
 //
 // DIR is the page's folder (dist/quillop-<version>-web); PROGRAM is quillop_scene_picture,
 // the desktop renderer's picture of a scene; pictures and sounds of every group stay in the
@@ -531,6 +532,7 @@ function parse(argv) {
 }
 
 async function main() {
+  if (process.argv[2] === '--list') return console.log(Object.keys(groups).join('\n'));
   const run = new Run(parse(process.argv.slice(2)));
   const server = await serve(path.resolve(run.options.dist));
   run.url = server.url;

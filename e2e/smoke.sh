@@ -4,7 +4,7 @@
 # is closed. Also checks that without a display it says so and fails.
 # Usage: smoke.sh <quillop> <quillop_x11_probe>
 set -uo pipefail
-. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xvfb.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib/xvfb.sh"
 
 game=$1
 probe=$2
