@@ -19,7 +19,7 @@ test=(
   desktop-file-utils appstream dpkg-dev file man-db
   emscripten googletest chromium optipng
   firefox-esr webkit2gtk-driver pulseaudio pulseaudio-utils
-  libboost-dev clang clang-14 libclang-rt-14-dev
+  libboost-dev clang clang-14 libclang-rt-14-dev coturn
 )
 
 case "${1:-}" in

@@ -64,7 +64,8 @@ void RelayCore::join(PeerId id, Peer& peer, std::string_view room_id, std::strin
   if (room.peers.size() >= 2) return refuse(id, Reason::kRoomFull, out);
   room.peers.push_back(id);
   peer.room = key;
-  out.push_back({id, joined_message(static_cast<int>(room.peers.size())), std::nullopt});
+  std::string ice_servers = ice_servers_ ? ice_servers_() : std::string();
+  out.push_back({id, joined_message(static_cast<int>(room.peers.size()), ice_servers), {}});
   if (room.peers.size() == 2) out.push_back({room.peers.front(), peer_joined_message(), {}});
 }
 

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,7 +47,12 @@ class RelayCore {
   using Clock = std::chrono::steady_clock;
   using Out = std::vector<Delivery>;
 
-  explicit RelayCore(RelayLimits limits = {}) : limits_(limits) {}
+  // Makes the iceServers array each `joined` carries, afresh for every join (each has its
+  // own TURN credential); empty text, or no function, for none.
+  using IceServers = std::function<std::string()>;
+
+  explicit RelayCore(RelayLimits limits = {}, IceServers ice_servers = {})
+      : limits_(limits), ice_servers_(std::move(ice_servers)) {}
 
   // A socket opened at `now`, from a page whose origin did or did not pass.
   void open(PeerId peer, bool origin_allowed, Clock::time_point now, Out& out);
@@ -82,6 +88,7 @@ class RelayCore {
   void forget_expired(Clock::time_point now);
 
   RelayLimits limits_;
+  IceServers ice_servers_;
   std::unordered_map<PeerId, Peer> peers_;
   std::unordered_map<std::string, Room> rooms_;
   std::unordered_set<std::string> expired_;

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "relay/origin_policy.h"
+#include "relay/turn_servers.h"
 
 namespace quillop::relay {
 
@@ -43,14 +44,33 @@ std::optional<std::string> read_option(std::string_view name, std::string_view v
     options.allowed_origins.emplace_back(value);
   } else if (name == "--static") {
     options.static_dir = std::string(value);
-  } else {  // --room-ttl
-    long seconds = 0;
-    if (!read_number(value, seconds) || seconds < 1) {
-      return "--room-ttl takes a whole number of seconds, 1 or more, not '" + std::string(value) +
+  } else if (name == "--turn-url") {
+    if (!valid_ice_url(value)) {
+      return "--turn-url takes a stun:, stuns:, turn: or turns: URL, not '" + std::string(value) +
              "'";
     }
-    options.room_ttl = std::chrono::seconds(seconds);
+    options.turn_urls.emplace_back(value);
+  } else if (name == "--turn-secret-file") {
+    options.turn_secret_file = std::string(value);
+  } else {  // --room-ttl, --turn-lifetime
+    long seconds = 0;
+    if (!read_number(value, seconds) || seconds < 1) {
+      return std::string(name) + " takes a whole number of seconds, 1 or more, not '" +
+             std::string(value) + "'";
+    }
+    (name == "--room-ttl" ? options.room_ttl : options.turn_lifetime.emplace()) =
+        std::chrono::seconds(seconds);
   }
+  return std::nullopt;
+}
+
+// A TURN URL needs the secret to mint its credentials, and the secret a TURN URL to serve.
+std::optional<std::string> check_turn(const RelayOptions& options) {
+  bool turn = false;
+  for (const std::string& url : options.turn_urls) turn = turn || is_turn_url(url);
+  if (turn && !options.turn_secret_file) return "a turn: URL needs --turn-secret-file";
+  if (!turn && options.turn_secret_file) return "--turn-secret-file needs a turn: --turn-url";
+  if (!turn && options.turn_lifetime) return "--turn-lifetime needs a turn: --turn-url";
   return std::nullopt;
 }
 
@@ -66,13 +86,15 @@ std::variant<RelayOptions, std::string> parse_relay_options(
     } else if (arg == "--version") {
       options.version = true;
     } else if (arg == "--listen" || arg == "--allow-origin" || arg == "--static" ||
-               arg == "--room-ttl") {
+               arg == "--room-ttl" || arg == "--turn-url" || arg == "--turn-secret-file" ||
+               arg == "--turn-lifetime") {
       if (i + 1 == args.size()) return std::string(arg) + " needs a value";
       if (auto error = read_option(arg, args[++i], options)) return *error;
     } else {
       return "unknown option '" + std::string(arg) + "' (--help lists them)";
     }
   }
+  if (auto error = check_turn(options)) return *error;
   return options;
 }
 
@@ -88,6 +110,14 @@ std::string relay_usage() {
          "                          on the request's own Host (http or https) may\n"
          "  --static DIR            also serve DIR's files (GET and HEAD) on the same port\n"
          "  --room-ttl SECONDS      how long a room lasts from its first join (default 1800)\n"
+         "  --turn-url URL          a STUN or TURN server to name to each page that joins,\n"
+         "                          such as turn:turn.example.org:3478?transport=udp or\n"
+         "                          stun:turn.example.org:3478; may repeat\n"
+         "  --turn-secret-file PATH the TURN server's static-auth-secret, on one line of a\n"
+         "                          file only the relay's user may read; each join gets a\n"
+         "                          credential made from it (needed by turn: URLs)\n"
+         "  --turn-lifetime SECONDS how long such a credential lasts (default: --room-ttl);\n"
+         "                          a duel relayed by TURN may be cut off once it is past\n"
          "  --help                  show this help and exit\n"
          "  --version               show the version and exit\n"
          "\n"

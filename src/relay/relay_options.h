@@ -1,8 +1,9 @@
 // quillop-relay's command line: where it listens, which pages it serves, the folder it serves
-// beside itself, and how long a room lasts.
+// beside itself, how long a room lasts, and the STUN/TURN servers it names to pages.
 //
-// Supports: the options of relay_usage(), each once but --allow-origin, which may repeat.
-// Does not: read a configuration file or the environment (the systemd unit passes options).
+// Supports: the options of relay_usage(), each once but --allow-origin and --turn-url, which
+// may repeat. Does not: read a configuration file or the environment (the systemd unit passes
+// options), or the TURN secret's file (turn_servers.h reads it; only its path is here).
 #pragma once
 
 #include <chrono>
@@ -22,6 +23,9 @@ struct RelayOptions {
   std::vector<std::string> allowed_origins;
   std::optional<std::string> static_dir;
   std::chrono::seconds room_ttl = kDefaultRoomTtl;
+  std::vector<std::string> turn_urls;  // stun:, stuns:, turn: and turns:, in the order given
+  std::optional<std::string> turn_secret_file;
+  std::optional<std::chrono::seconds> turn_lifetime;  // unset: the room's time to live
   bool help = false;
   bool version = false;
 };

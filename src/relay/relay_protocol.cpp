@@ -18,8 +18,11 @@ std::string_view reason_name(Reason reason) {
   return "bad-message";
 }
 
-std::string joined_message(int peers) {
-  return std::string(R"({"type":"joined","peers":)") + std::to_string(peers) + "}";
+std::string joined_message(int peers, std::string_view ice_servers) {
+  std::string text = std::string(R"({"type":"joined","peers":)") + std::to_string(peers);
+  if (!ice_servers.empty()) text.append(R"(,"iceServers":)").append(ice_servers);
+  text.push_back('}');
+  return text;
 }
 
 std::string peer_joined_message() {

@@ -19,6 +19,8 @@ namespace quillop::relay {
 //   page -> relay  {"type":"join","room":R,"token":T}    first, and once only
 //                  {"type":"signal","data":{...}}        any object, passed on verbatim
 //   relay -> page  {"type":"joined","peers":1|2}         answers a join: peers in the room now
+//                  {"type":"joined","peers":1|2,"iceServers":[...]}   the same, from a relay
+//                                                        given STUN/TURN servers
 //                  {"type":"peer-joined"}                to the peer that was there first
 //                  {"type":"signal","data":{...}}        the other peer's data, byte for byte
 //                  {"type":"peer-left"}                  the other peer's socket closed
@@ -30,6 +32,10 @@ namespace quillop::relay {
 // whoever comes and goes, then its peers are closed with "expired" and its id is refused as
 // "expired" for a day after. A signal while the other peer is away is dropped. Every
 // message, the join included, counts against the peer's rate. The reasons: see Reason.
+// iceServers, when there, is for RTCPeerConnection as it is: an entry {"urls":[...]} of STUN
+// URLs and one {"urls":[...],"username":U,"credential":C} of TURN URLs with a credential made
+// for this join alone, which the TURN server takes until the time U begins with. A page that
+// finds no iceServers uses none beyond its own.
 
 inline constexpr std::string_view kRelayPath = "/relay";
 inline constexpr std::string_view kJoinText = "quillop join";
@@ -56,7 +62,8 @@ inline constexpr std::chrono::seconds kJoinWithin{10};
 inline constexpr std::chrono::seconds kDefaultRoomTtl{30 * 60};
 inline constexpr std::chrono::hours kExpiredKept{24};
 
-std::string joined_message(int peers);
+// `ice_servers`: the JSON array, or empty for none (and no key).
+std::string joined_message(int peers, std::string_view ice_servers = {});
 std::string peer_joined_message();
 std::string peer_left_message();
 std::string signal_message(std::string_view data);

@@ -20,6 +20,7 @@
 #include "relay/origin_policy.h"
 #include "relay/relay_core.h"
 #include "relay/static_files.h"
+#include "relay/turn_servers.h"
 
 namespace quillop::relay {
 
@@ -53,8 +54,18 @@ struct Server {
   OriginPolicy origins;
   std::optional<std::filesystem::path> root;
 
-  Server(const RelayOptions& options)
-      : core(RelayLimits{options.room_ttl}), origins(options.allowed_origins) {}
+  Server(const RelayOptions& options, TurnServers turn)
+      : core(RelayLimits{options.room_ttl}, ice_servers(std::move(turn))),
+        origins(options.allowed_origins) {}
+
+  // Each join's credential runs from the wall clock's now: the TURN server reads its expiry
+  // as Unix time.
+  static RelayCore::IceServers ice_servers(TurnServers turn) {
+    if (turn.empty()) return {};
+    return [turn = std::move(turn)] {
+      return ice_servers_json(turn, std::chrono::system_clock::now());
+    };
+  }
 
   void deliver(RelayCore::Out& out);
 };
@@ -327,7 +338,12 @@ bool listen(Server& server, const RelayOptions& options) {
 }  // namespace
 
 int run_relay_server(const RelayOptions& options) {
-  Server server(options);
+  auto turn = load_turn_servers(options);
+  if (auto* error = std::get_if<std::string>(&turn)) {
+    std::cerr << "quillop-relay: " << *error << "\n";
+    return 2;
+  }
+  Server server(options, std::move(std::get<TurnServers>(turn)));
   if (options.static_dir) {
     std::error_code error;
     std::filesystem::path root = std::filesystem::canonical(*options.static_dir, error);

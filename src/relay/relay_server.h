@@ -9,8 +9,9 @@
 
 namespace quillop::relay {
 
-// Runs until stopped; the exit status. Prints "quillop-relay: listening on ADDRESS:PORT" on
-// standard output once it accepts connections, and a line for each refusal on standard error.
+// Runs until stopped; the exit status (2 at once for a TURN secret file it may not use). Prints
+// "quillop-relay: listening on ADDRESS:PORT" on standard output once it accepts connections, and a
+// line for each refusal on standard error.
 int run_relay_server(const RelayOptions& options);
 
 }  // namespace quillop::relay

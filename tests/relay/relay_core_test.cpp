@@ -227,5 +227,29 @@ TEST_F(RelayCoreTest, RefusesANewRoomPastItsLimit) {
   EXPECT_EQ(send(3, join_text(kRoom, kToken)).size(), 2u);  // the room there still takes its peer
 }
 
+TEST(RelayCoreIceServers, EachJoinedCarriesItsOwnArray) {
+  int made = 0;
+  RelayCore core({}, [&made] { return "[" + std::to_string(++made) + "]"; });
+  auto now = Clock::time_point() + 1h;
+  RelayCore::Out out;
+  core.open(1, true, now, out);
+  core.open(2, true, now, out);
+  core.receive(1, join_text(kRoom, kToken), true, now, out);
+  core.receive(2, join_text(kRoom, kToken), true, now, out);
+  EXPECT_EQ(out, (Deliveries{{1, R"({"type":"joined","peers":1,"iceServers":[1]})", {}},
+                             {2, R"({"type":"joined","peers":2,"iceServers":[2]})", {}},
+                             {1, R"({"type":"peer-joined"})", {}}}));
+  out.clear();
+  core.open(3, true, now, out);
+  core.receive(3, join_text(kRoom, kOtherToken), true, now, out);
+  EXPECT_EQ(made, 2) << "a refused join is given no credential";
+
+  RelayCore none({}, [] { return std::string(); });
+  none.open(1, true, now, out);
+  out.clear();
+  none.receive(1, join_text(kRoom, kToken), true, now, out);
+  EXPECT_EQ(out, (Deliveries{{1, R"({"type":"joined","peers":1})", {}}}));
+}
+
 }  // namespace
 }  // namespace quillop::relay

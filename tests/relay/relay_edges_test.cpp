@@ -104,6 +104,21 @@ TEST(RelayOptions, ReadsEachOption) {
   EXPECT_EQ(options.room_ttl, std::chrono::seconds(5));
 }
 
+TEST(RelayOptions, ReadsTheTurnServers) {
+  auto parsed = parse_relay_options({"--turn-url", "turn:t.example:3478?transport=udp",
+                                     "--turn-url", "stun:t.example", "--turn-secret-file",
+                                     "/run/secret", "--turn-lifetime", "3600"});
+  ASSERT_TRUE(std::holds_alternative<RelayOptions>(parsed)) << std::get<std::string>(parsed);
+  const RelayOptions& options = std::get<RelayOptions>(parsed);
+  EXPECT_EQ(options.turn_urls,
+            (std::vector<std::string>{"turn:t.example:3478?transport=udp", "stun:t.example"}));
+  EXPECT_EQ(options.turn_secret_file, "/run/secret");
+  EXPECT_EQ(options.turn_lifetime, std::chrono::seconds(3600));
+  // STUN alone needs no secret.
+  EXPECT_TRUE(
+      std::holds_alternative<RelayOptions>(parse_relay_options({"--turn-url", "stun:t.example"})));
+}
+
 TEST(RelayOptions, DefaultsToTheLoopbackAndHalfAnHour) {
   auto parsed = parse_relay_options({});
   const RelayOptions& options = std::get<RelayOptions>(parsed);
@@ -112,6 +127,8 @@ TEST(RelayOptions, DefaultsToTheLoopbackAndHalfAnHour) {
   EXPECT_TRUE(options.allowed_origins.empty());
   EXPECT_FALSE(options.static_dir);
   EXPECT_EQ(options.room_ttl, std::chrono::minutes(30));
+  EXPECT_TRUE(options.turn_urls.empty());
+  EXPECT_FALSE(options.turn_secret_file);
 }
 
 TEST(RelayOptions, SaysWhatIsWrong) {
@@ -126,6 +143,14 @@ TEST(RelayOptions, SaysWhatIsWrong) {
       {"--room-ttl", "5s"},
       {"--allow-origin", "example.org"},
       {"--verbose"},
+      {"--turn-url", "https://t.example"},
+      {"--turn-url", "turn:t.example\""},
+      {"--turn-url", "turn:t.example"},       // no secret to mint its credentials
+      {"--turn-secret-file", "/run/secret"},  // no TURN URL to use it
+      {"--turn-url", "stun:t.example", "--turn-secret-file", "/run/secret"},
+      {"--turn-url", "stun:t.example", "--turn-lifetime", "60"},
+      {"--turn-url", "turn:t.example", "--turn-secret-file", "/run/s", "--turn-lifetime", "0"},
+      {"--turn-secret-file"},
   };
   for (const auto& args : cases) {
     auto parsed = parse_relay_options(args);

@@ -13,13 +13,17 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "relay/base64.h"
 #include "relay/relay_protocol.h"
+#include "relay/sha1.h"
+#include "relay/turn_credential.h"
 
 extern char** environ;
 
@@ -50,6 +54,34 @@ std::string error_text(const char* reason) {
   return std::string(R"({"type":"error","reason":")") + reason + "\"}";
 }
 
+std::vector<char*> argv_of(std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  return argv;
+}
+
+// Runs a program to its end, its standard output and error in `output`; its exit status.
+int run_to_end(std::vector<std::string> args, const fs::path& output) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  std::vector<char*> argv = argv_of(args);
+  pid_t pid = -1;
+  int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (failed != 0) throw std::runtime_error("cannot start " + args[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::string read_all(const fs::path& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 // quillop-relay running for one test, its standard error kept in a file.
 class RelayProgram {
  public:
@@ -65,9 +97,7 @@ class RelayProgram {
     posix_spawn_file_actions_addclose(&actions, out[0]);
     std::vector<std::string> args{QUILLOP_RELAY_PROGRAM, "--listen", "127.0.0.1:0"};
     args.insert(args.end(), options.begin(), options.end());
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = argv_of(args);
     int failed = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
@@ -92,10 +122,7 @@ class RelayProgram {
   unsigned short port() const { return port_; }
   std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
 
-  std::string log() const {
-    std::ifstream in(log_);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string log() const { return read_all(log_); }
 
  private:
   // The port from "quillop-relay: listening on 127.0.0.1:PORT", waited for.
@@ -289,6 +316,181 @@ TEST(RelayLive, ServesTheStaticFolderAndNothingOutsideIt) {
     EXPECT_EQ(fetch(relay, http::verb::get, "/relay").first, 404u);
   }
   fs::remove_all(base);
+}
+
+// A folder for one test's files, gone after it.
+class Scratch {
+ public:
+  explicit Scratch(const std::string& name)
+      : path_(fs::temp_directory_path() / (name + "-" + std::to_string(::getpid()))) {
+    fs::create_directories(path_);
+  }
+  ~Scratch() { fs::remove_all(path_); }
+
+  fs::path file(const std::string& name, const std::string& text, fs::perms mode) const {
+    fs::path path = path_ / name;
+    std::ofstream(path) << text;
+    fs::permissions(path, mode);
+    return path;
+  }
+
+ private:
+  fs::path path_;
+};
+
+constexpr fs::perms kOwnerOnly = fs::perms::owner_read | fs::perms::owner_write;
+const std::string kTurnSecret = "live-test-secret";
+
+// The value of "key":"..." in a message, or empty.
+std::string string_field(const std::string& message, const std::string& key) {
+  std::string marker = "\"" + key + "\":\"";
+  std::size_t at = message.find(marker);
+  if (at == std::string::npos) return "";
+  at += marker.size();
+  return message.substr(at, message.find('"', at) - at);
+}
+
+TEST(RelayLive, JoinedNamesTheTurnServersWithACredentialOfItsOwn) {
+  Scratch scratch("quillop-turn");
+  fs::path secret = scratch.file("secret", kTurnSecret + "\n", kOwnerOnly);
+  RelayProgram relay({"--turn-url", "stun:turn.example:3478", "--turn-url",
+                      "turn:turn.example:3478?transport=udp", "--turn-secret-file", secret.string(),
+                      "--turn-lifetime", "600"});
+  Page page(relay);
+  auto before = std::chrono::system_clock::now();
+  page.send(join_text(kRoom, kToken));
+  std::string joined = page.receive();
+  auto after = std::chrono::system_clock::now();
+
+  std::string username = string_field(joined, "username");
+  std::string credential = string_field(joined, "credential");
+  EXPECT_EQ(joined, R"({"type":"joined","peers":1,"iceServers":[)"
+                    R"({"urls":["stun:turn.example:3478"]},)"
+                    R"({"urls":["turn:turn.example:3478?transport=udp"],"username":")" +
+                        username + R"(","credential":")" + credential + R"("}]})");
+  // The name is the expiry and the user; the password, the name signed with the secret.
+  ASSERT_GT(username.size(), 8u) << joined;
+  EXPECT_EQ(username.substr(username.find(':')), ":quillop");
+  long expiry = std::stol(username);
+  auto unix_seconds = [](auto when) {
+    return std::chrono::duration_cast<std::chrono::seconds>(when.time_since_epoch()).count();
+  };
+  EXPECT_GE(expiry, unix_seconds(before) + 600);
+  EXPECT_LE(expiry, unix_seconds(after) + 600);
+  Sha1Digest mac = hmac_sha1(kTurnSecret, username);
+  EXPECT_EQ(credential, base64(std::string(mac.begin(), mac.end())));
+
+  auto second = std::make_unique<Page>(relay);
+  second->send(join_text(kRoom, kToken));
+  EXPECT_NE(second->receive().find(R"("peers":2,"iceServers":[)"), std::string::npos);
+  EXPECT_EQ(relay.log().find(credential), std::string::npos) << "a credential is never logged";
+}
+
+TEST(RelayLive, RefusesToStartOnASecretFileOthersMayRead) {
+  Scratch scratch("quillop-turn");
+  fs::path secret = scratch.file("secret", kTurnSecret,
+                                 kOwnerOnly | fs::perms::group_read | fs::perms::others_read);
+  fs::path output = fs::path(scratch.file("output", "", kOwnerOnly));
+  int status = run_to_end({QUILLOP_RELAY_PROGRAM, "--listen", "127.0.0.1:0", "--turn-url",
+                           "turn:turn.example", "--turn-secret-file", secret.string()},
+                          output);
+  EXPECT_EQ(status, 2);
+  std::string said = read_all(output);
+  EXPECT_NE(said.find("open to group or others"), std::string::npos) << said;
+  EXPECT_EQ(said.find("listening"), std::string::npos) << said;
+}
+
+// Debian's coturn on a free loopback port, taking credentials made from kTurnSecret; ready
+// once its TCP listener takes a connection.
+class Coturn {
+ public:
+  static constexpr const char* kProgram = "/usr/bin/turnserver";
+
+  explicit Coturn(const fs::path& log) : port_(free_port()) {
+    std::vector<std::string> args{kProgram,
+                                  "-n",
+                                  "--use-auth-secret",
+                                  "--static-auth-secret=" + kTurnSecret,
+                                  "--listening-ip=127.0.0.1",
+                                  "--relay-ip=127.0.0.1",
+                                  "--listening-port=" + std::to_string(port_),
+                                  "--realm=quillop.test",
+                                  "--no-tls",
+                                  "--no-dtls",
+                                  "--no-cli",
+                                  "--allow-loopback-peers",
+                                  "--log-file=stdout"};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    std::vector<char*> argv = argv_of(args);
+    int failed = posix_spawn(&pid_, kProgram, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0) throw std::runtime_error("cannot start coturn");
+    wait_until_listening();
+  }
+
+  ~Coturn() {
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+  }
+
+  unsigned short port() const { return port_; }
+
+ private:
+  static unsigned short free_port() {
+    net::io_context io;
+    tcp::acceptor taken(io, tcp::endpoint(net::ip::make_address("127.0.0.1"), 0));
+    return taken.local_endpoint().port();
+  }
+
+  void wait_until_listening() {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kDeadlineSeconds);
+    net::io_context io;
+    while (true) {
+      tcp::socket probe(io);
+      beast::error_code error;
+      probe.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port_), error);
+      if (!error) return;
+      if (::waitpid(pid_, nullptr, WNOHANG) == pid_) throw std::runtime_error("coturn ended");
+      if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("coturn is deaf");
+      pollfd none{-1, 0, 0};
+      ::poll(&none, 0, 20);  // a pause between probes, not a wait for the state
+    }
+  }
+
+  unsigned short port_;
+  pid_t pid_ = -1;
+};
+
+int uclient(const Coturn& coturn, const std::string& username, const std::string& password,
+            const fs::path& output) {
+  return run_to_end({"/usr/bin/turnutils_uclient", "-y", "-n", "3", "-u", username, "-w", password,
+                     "-p", std::to_string(coturn.port()), "127.0.0.1"},
+                    output);
+}
+
+TEST(RelayLive, CoturnTakesTheRelaysCredentialUntilItExpires) {
+  if (!fs::exists(Coturn::kProgram)) GTEST_SKIP() << "coturn is not installed";
+  Scratch scratch("quillop-coturn");
+  Coturn coturn(scratch.file("coturn.log", "", kOwnerOnly));
+  fs::path secret = scratch.file("secret", kTurnSecret + "\n", kOwnerOnly);
+  RelayProgram relay({"--turn-url", "turn:127.0.0.1:" + std::to_string(coturn.port()),
+                      "--turn-secret-file", secret.string()});
+  Page page(relay);
+  page.send(join_text(kRoom, kToken));
+  std::string joined = page.receive();
+  std::string username = string_field(joined, "username");
+  fs::path output = scratch.file("uclient.log", "", kOwnerOnly);
+  EXPECT_EQ(uclient(coturn, username, string_field(joined, "credential"), output), 0)
+      << joined << "\n"
+      << read_all(output);
+
+  // Made by the same code, with an expiry an hour gone.
+  TurnCredential expired = turn_credential(
+      kTurnSecret, std::chrono::system_clock::now() - std::chrono::hours(2), std::chrono::hours(1));
+  EXPECT_NE(uclient(coturn, expired.username, expired.password, output), 0) << read_all(output);
 }
 
 }  // namespace
