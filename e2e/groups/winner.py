@@ -74,7 +74,9 @@ def run(tools):
             scored = game.grab(180, 0, 115, H).count(GREEN, (180, 0, 295, H), 3) == 0
         if scored:
             line = game.grab(*score_box[:2], score_box[2] - score_box[0], score_box[3] - score_box[1])
-            if line.bbox(GREEN) is None:  # a quick look: the gap between two pairs is brief
+            # A quick look, the gap between two pairs being brief; not through a death's
+            # flash, which covers the line in white.
+            if line.bbox(GREEN) is None and white_fraction(line) < 0.5:
                 score = line
                 break
         if passed_at is not None and time.monotonic() - passed_at > 20:
