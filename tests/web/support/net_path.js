@@ -21,15 +21,22 @@ const ECHO_PORT = 9000;  // every namespace is fresh: nothing else listens in it
 const SIDES = {a: {address: '10.250.0.1', mac: '02:00:0a:fa:00:01'},
                b: {address: '10.250.0.2', mac: '02:00:0a:fa:00:02'}};
 const PREFIX = 'quillop-net';
+// What a program is run under so that it is killed when the process that started it dies.
+const ORPHAN_KILLED = ['setpriv', '--pdeathsig', 'KILL'];
 
 const ip = (...args) => execFileSync('ip', args, {stdio: ['ignore', 'ignore', 'pipe']});
 
-// Namespaces a test left behind when it was killed outright: those whose pid has ended.
+// Namespaces and folders a test left behind when it was killed outright: those whose
+// pid has ended.
 function sweepOrphans() {
+  const ended = (name, pattern) => {
+    const m = name.match(pattern);
+    return m && !fs.existsSync(`/proc/${m[1]}`);
+  };
   const names = execFileSync('ip', ['netns', 'list'], {encoding: 'utf8'}).split('\n').map((l) => l.split(' ')[0]);
-  for (const n of names) {
-    const m = n.match(new RegExp(`^${PREFIX}-[abm]-(\\d+)$`));
-    if (m && !fs.existsSync(`/proc/${m[1]}`)) ip('netns', 'del', n);
+  for (const n of names) if (ended(n, new RegExp(`^${PREFIX}-[abm]-(\\d+)$`))) ip('netns', 'del', n);
+  for (const d of fs.readdirSync(os.tmpdir())) {
+    if (ended(d, new RegExp(`^${PREFIX}-(\\d+)-`))) fs.rmSync(path.join(os.tmpdir(), d), {recursive: true, force: true});
   }
 }
 
@@ -61,11 +68,12 @@ function build(names) {
   }
 }
 
-// A child of this process; its stdin stays a pipe, so that the hub and the filter (which
-// end at their console's end of file) end with this process however it ends.
+// A child of this process that ends with it however it ends: killed as its parent dies,
+// and its stdin a pipe (the hub and the filter end at their console's end of file).
 function child(prefix, program, args, logFile, options = {}) {
   const log = fs.openSync(logFile, 'a');
-  const p = spawn(prefix[0], [...prefix.slice(1), program, ...args], {stdio: ['pipe', log, log], ...options});
+  const p = spawn(prefix[0], [...prefix.slice(1), ...ORPHAN_KILLED, program, ...args],
+                  {stdio: ['pipe', log, log], ...options});
   fs.closeSync(log);
   p.ended = new Promise((resolve) => p.on('exit', (code, signal) => resolve(code ?? signal)));
   return p;
@@ -86,7 +94,8 @@ function summarize(rtts) {
 // Resolves once an echo in b answers a probe from a through the filter.
 async function startNetPath({delayMs = 40, jitterMs = 0, lossPercent = 2, logDir = null, timeout = 30000} = {}) {
   if (process.getuid && process.getuid() !== 0) throw new Error('a network path of namespaces needs root');
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quillop-net-'));
+  sweepOrphans();
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), `${PREFIX}-${process.pid}-`));
   logDir = logDir || dir;
   fs.mkdirSync(logDir, {recursive: true});
   const names = {a: `${PREFIX}-a-${process.pid}`, b: `${PREFIX}-b-${process.pid}`, m: `${PREFIX}-m-${process.pid}`};
@@ -148,7 +157,6 @@ async function startNetPath({delayMs = 40, jitterMs = 0, lossPercent = 2, logDir
     stop,
   };
   try {
-    sweepOrphans();
     build(names);
     const sock = path.join(dir, 'hub');
     net.spawn('m', 'vde_switch', ['--hub', '--tap', 'tap-a', '--sock', sock], 'hub.log');
@@ -169,4 +177,4 @@ async function startNetPath({delayMs = 40, jitterMs = 0, lossPercent = 2, logDir
   return net;
 }
 
-module.exports = {startNetPath, summarize};
+module.exports = {startNetPath, summarize, ORPHAN_KILLED};

@@ -15,6 +15,7 @@ const net_ = require('net');
 const os = require('os');
 const path = require('path');
 
+const {ORPHAN_KILLED} = require('./net_path.js');
 const {stopThenKill} = require('./wait.js');
 
 const PROBE = path.join(__dirname, 'udp_probe.js');
@@ -44,9 +45,12 @@ async function startTurnServer({net = null, side = 'a', logFile, timeout = 30000
   const address = net ? net[side].address : '127.0.0.1';
   const port = net ? TURN_PORT : await freePort(address);
   // A program and its arguments, run in the side's namespace when there is one.
-  const where = (program, args) => (net ? [net.prefix(side)[0], [...net.prefix(side).slice(1), program, ...args]]
-                                        : [program, args]);
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quillop-turn-'));
+  // Killed as this process dies, however it dies.
+  const where = (program, args) => {
+    const words = [...(net ? net.prefix(side) : []), ...ORPHAN_KILLED, program, ...args];
+    return [words[0], words.slice(1)];
+  };
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), `quillop-net-${process.pid}-turn-`));  // swept as net_path's are
   const args = [
     '-n', `--listening-ip=${address}`, `--relay-ip=${address}`, `--listening-port=${port}`,
     '--min-port=49152', '--max-port=65535', '--lt-cred-mech', `--user=${USER}:${PASSWORD}`,
@@ -62,10 +66,7 @@ async function startTurnServer({net = null, side = 'a', logFile, timeout = 30000
   fs.closeSync(log);
   let exited = null;
   const ended = new Promise((resolve) => server.on('exit', (code, signal) => resolve(exited = code ?? signal)));
-  const orphaned = () => server.kill('SIGKILL');  // never left behind by a test that dies
-  process.once('exit', orphaned);
   const stop = async () => {
-    process.removeListener('exit', orphaned);
     await stopThenKill(ended, () => exited === null && server.kill('SIGTERM'), () => server.kill('SIGKILL'), 5000);
     fs.rmSync(dir, {recursive: true, force: true});
   };
