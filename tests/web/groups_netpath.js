@@ -1,15 +1,15 @@
 // The network path the duel's tests play over, checked on its own: two namespaces joined
 // through a filter that delays each way by 40 ms and drops 2 % of frames, a Chromium in
 // each, and a WebRTC data channel between their pages, first straight across and then
-// relayed by a TURN server of the test's own with relayed candidates alone. Each round
-// trip must show the path's delay (so the traffic took the path), and each link carry its
-// probes. Group netpath for e2e.js; its figures and logs stay in the group's folder. Needs
-// root, for the namespaces.
+// relayed by a TURN server of the test's own with relayed candidates alone; then relayed
+// on loopback between two pages of one browser. Each round trip must show the path's delay
+// (so the traffic took the path), and each link carry its probes. Group netpath for
+// e2e.js; its figures and logs stay in the group's folder. Needs root, for the namespaces.
 'use strict';
 const fs = require('fs');
 
 const {startNetPath, summarize} = require('./support/net_path.js');
-const {launchIn} = require('./support/net_browser.js');
+const {launchIn, relayOnly} = require('./support/net_browser.js');
 const {connectPages, roundTrips, closeConnection} = require('./support/rtc_probe.js');
 const {startTurnServer} = require('./support/turn_server.js');
 
@@ -29,20 +29,26 @@ function checkTrips(t, what, figures, {reliable = false} = {}) {
   else t.check(figures.lost <= MOST_LOST * figures.count, `${what}: ${figures.lost} of ${figures.count} probes lost`);
 }
 
-// A connection between a page in each namespace, over `config`, its chosen candidates
-// and the round trips of both its channels.
-async function channelTrips(browsers, config) {
-  const pages = await Promise.all(browsers.map((b) => b.newPage()));
+// A connection between a page in each of two browsers (or both in one), in contexts
+// readied by `ready`, over `config`: its chosen candidates and the round trips of both its
+// channels.
+async function channelTrips(browsers, {config = {}, ready = async () => {}, probes = PROBES} = {}) {
+  const contexts = await Promise.all(browsers.map((b) => b.newContext()));
   try {
+    await Promise.all(contexts.map(ready));
+    const pages = await Promise.all(contexts.map((c) => c.newPage()));
     const chosen = await connectPages(pages[0], pages[1], config);
-    const ordered = summarize(await roundTrips(pages[0], 'ordered', PROBES, 5000));
-    const unordered = summarize(await roundTrips(pages[0], 'unordered', PROBES));
+    const ordered = summarize(await roundTrips(pages[0], 'ordered', probes, 5000));
+    const unordered = summarize(await roundTrips(pages[0], 'unordered', probes));
+    await Promise.all(pages.map(closeConnection));
     return {chosen, ordered, unordered};
   } finally {
-    await Promise.all(pages.map(closeConnection));
-    await Promise.all(pages.map((p) => p.close()));
+    await Promise.all(contexts.map((c) => c.close()));
   }
 }
+
+const relayedBy = (turn, chosen) => chosen.local.type === 'relay' && chosen.remote.type === 'relay' &&
+                                    chosen.local.address === turn.address;
 
 async function netpath(t) {
   const logDir = t.file('logs');
@@ -54,21 +60,31 @@ async function netpath(t) {
     checkTrips(t, 'UDP through the path', figures.udp);
 
     browsers = await Promise.all(['a', 'b'].map((side) => launchIn(net, side)));
-    figures.direct = await channelTrips(browsers, {});
+    figures.direct = await channelTrips(browsers);
     const {local, remote} = figures.direct.chosen;
     t.check(local.type !== 'relay' && remote.type !== 'relay',
             `straight across: the connection chose ${local.type} to ${remote.type}`);
     checkTrips(t, 'straight across, ordered', figures.direct.ordered, {reliable: true});
     checkTrips(t, 'straight across, unordered', figures.direct.unordered);
 
+    // Relayed: the pages ask for nothing; relayOnly() makes their connections relayed.
     turn = await startTurnServer({net, side: 'a', logFile: `${logDir}/turnserver.log`});
-    figures.relayed = await channelTrips(browsers, {iceServers: turn.iceServers, iceTransportPolicy: 'relay'});
-    const relayed = figures.relayed.chosen;
-    t.check(relayed.local.type === 'relay' && relayed.remote.type === 'relay' &&
-            relayed.local.address === turn.address,
-            `relayed: the connection chose ${JSON.stringify(relayed)}, not the TURN server's relays`);
+    figures.relayed = await channelTrips(browsers, {ready: (c) => relayOnly(c, turn.iceServers)});
+    t.check(relayedBy(turn, figures.relayed.chosen),
+            `relayed: the connection chose ${JSON.stringify(figures.relayed.chosen)}, not the TURN server's relays`);
     checkTrips(t, 'relayed, ordered', figures.relayed.ordered, {reliable: true});
     checkTrips(t, 'relayed, unordered', figures.relayed.unordered);
+    await turn.stop();
+    turn = null;
+
+    // Two pages of the suite's own browser, relayed by a TURN server on this machine's
+    // loopback: no delay to show, but every probe of the reliable channel comes back.
+    turn = await startTurnServer({logFile: `${logDir}/turnserver-loopback.log`});
+    figures.loopback = await channelTrips([t.browser, t.browser], {
+      config: {iceServers: turn.iceServers, iceTransportPolicy: 'relay'}, probes: 20});
+    t.check(relayedBy(turn, figures.loopback.chosen),
+            `relayed on loopback: the connection chose ${JSON.stringify(figures.loopback.chosen)}`);
+    t.check(figures.loopback.ordered.lost === 0, `relayed on loopback: ${figures.loopback.ordered.lost} probes lost`);
   } finally {
     fs.writeFileSync(t.file('figures.json'), JSON.stringify(figures, null, 2) + '\n');
     console.log(`     netpath figures: ${JSON.stringify(figures)}`);

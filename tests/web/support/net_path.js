@@ -6,8 +6,8 @@
 // whichever comes first. Needs root (ip netns) and Debian's vde2; IPv4 only.
 //
 //   const path = await startNetPath({delayMs: 40, lossPercent: 2, logDir});
-//   path.a.address, path.spawn('a', 'node', [...]), path.wrapper('b', '/usr/bin/chromium'),
-//   await path.measure(200), await path.stop()
+//   path.a.address, path.spawn('a', 'node', [...]), await path.saying(child, /listening/),
+//   path.wrapper('b', '/usr/bin/chromium'), await path.measure(200), await path.stop()
 'use strict';
 const {execFileSync, spawn} = require('child_process');
 const fs = require('fs');
@@ -137,8 +137,15 @@ async function startNetPath({delayMs = 40, jitterMs = 0, lossPercent = 2, logDir
     // Starts `program` in a side's namespace, its output to logDir/LOG; ended by stop().
     spawn(side, program, args = [], log = `${path.basename(program)}-${side}.log`, options = {}) {
       const c = child(prefix(side), program, args, path.join(logDir, log), options);
+      c.log = path.join(logDir, log);
       children.push(c);
       return c;
+    },
+    // Resolves to the match of `pattern` in the log of a child spawn() started, once its log
+    // says it (a server's "listening on" line); null if the child ended first or `ms` passed.
+    async saying(c, pattern, ms = 30000) {
+      const match = () => (fs.existsSync(c.log) ? fs.readFileSync(c.log, 'utf8').match(pattern) : null);
+      return until(match, (m) => m !== null || c.exitCode !== null || c.signalCode !== null, ms);
     },
     // An executable that runs `program` with its arguments in a side's namespace, for a
     // launcher that takes a program's path (a browser's driver), whose pipes cross over.
