@@ -9,13 +9,15 @@
 //   path.a.address, path.spawn('a', 'node', [...]), await path.saying(child, /listening/),
 //   path.wrapper('b', '/usr/bin/chromium'), await path.measure(200), await path.stop()
 'use strict';
-const {execFileSync, spawn} = require('child_process');
+const {execFile, execFileSync, spawn} = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
 
 const {until, stopThenKill} = require('./wait.js');
 
+const execFileAsync = require('util').promisify(execFile);
+const NODE = process.execPath;
 const PROBE = path.join(__dirname, 'udp_probe.js');
 const ECHO_PORT = 9000;  // every namespace is fresh: nothing else listens in it
 const SIDES = {a: {address: '10.250.0.1', mac: '02:00:0a:fa:00:01'},
@@ -151,15 +153,15 @@ async function startNetPath({delayMs = 40, jitterMs = 0, lossPercent = 2, logDir
     // launcher that takes a program's path (a browser's driver), whose pipes cross over.
     wrapper(side, program) {
       const file = path.join(dir, `${side}-${path.basename(program)}`);
-      fs.writeFileSync(file, `#!/bin/sh\nexec ip netns exec ${names[side]} ${program} "$@"\n`, {mode: 0o755});
+      fs.writeFileSync(file, `#!/bin/sh\nexec ip netns exec ${names[side]} '${program}' "$@"\n`, {mode: 0o755});
       return file;
     },
     // The round trip from a to b and back of `count` UDP probes, one at a time.
     async measure(count = 200, lostMs = 1000) {
-      const out = execFileSync(prefix('a')[0], [...prefix('a').slice(1), 'node', PROBE, 'rtt',
-                               SIDES.b.address, String(ECHO_PORT), String(count), String(lostMs)],
-                               {encoding: 'utf8', timeout: count * lostMs + 30000});
-      return summarize(JSON.parse(out));
+      const {stdout} = await execFileAsync(prefix('a')[0], [...prefix('a').slice(1), NODE, PROBE, 'rtt',
+                                           SIDES.b.address, String(ECHO_PORT), String(count), String(lostMs)],
+                                           {encoding: 'utf8', timeout: count * lostMs + 30000});
+      return summarize(JSON.parse(stdout));
     },
     stop,
   };
@@ -173,8 +175,8 @@ async function startNetPath({delayMs = 40, jitterMs = 0, lossPercent = 2, logDir
       throw new Error(`the hub never listened; logs in ${logDir}`);
     }
     net.spawn('m', 'wirefilter', ['-v', `${sock}:tap://tap-b`, ...filter], 'filter.log');
-    net.spawn('b', 'node', [PROBE, 'echo', SIDES.b.address, String(ECHO_PORT)], 'echo.log');
-    const up = child(prefix('a'), 'node', [PROBE, 'up', SIDES.b.address, String(ECHO_PORT), String(timeout)],
+    net.spawn('b', NODE, [PROBE, 'echo', SIDES.b.address, String(ECHO_PORT)], 'echo.log');
+    const up = child(prefix('a'), NODE, [PROBE, 'up', SIDES.b.address, String(ECHO_PORT), String(timeout)],
                      path.join(logDir, 'up.log'));
     if (await up.ended !== 0) throw new Error(`no echo came back through the path; logs in ${logDir}`);
   } catch (e) {

@@ -70,7 +70,7 @@ async function startTurnServer({net = null, side = 'a', logFile, timeout = 30000
     await stopThenKill(ended, () => exited === null && server.kill('SIGTERM'), () => server.kill('SIGKILL'), 5000);
     fs.rmSync(dir, {recursive: true, force: true});
   };
-  const probe = spawn(...where('node', [PROBE, 'stun', address, String(port), String(timeout)]), {stdio: 'ignore'});
+  const probe = spawn(...where(process.execPath, [PROBE, 'stun', address, String(port), String(timeout)]), {stdio: 'ignore'});
   const answered = await Promise.race([
     new Promise((resolve) => probe.on('exit', (code) => resolve(code === 0))),
     ended.then(() => false),
