@@ -25,8 +25,9 @@ function checkTrips(t, what, figures, {reliable = false} = {}) {
   const least = 2 * PATH.delayMs;
   t.check(figures.p50 !== null && figures.p50 >= least,
           `${what}: round trip p50 ${figures.p50} ms, under the path's ${least} ms: it did not take the path`);
-  if (reliable) t.check(figures.lost === 0, `${what}: ${figures.lost} of ${figures.count} probes lost on a reliable channel`);
-  else t.check(figures.lost <= MOST_LOST * figures.count, `${what}: ${figures.lost} of ${figures.count} probes lost`);
+  const lost = `${what}: ${figures.lost} of ${figures.count} probes lost`;
+  if (reliable) t.check(figures.lost === 0, `${lost} on a reliable channel`);
+  else t.check(figures.lost <= MOST_LOST * figures.count, lost);
 }
 
 // A connection between a page in each of two browsers (or both in one), in contexts
@@ -71,7 +72,7 @@ async function netpath(t) {
     turn = await startTurnServer({net, side: 'a', logFile: `${logDir}/turnserver.log`});
     figures.relayed = await channelTrips(browsers, {ready: (c) => relayOnly(c, turn.iceServers)});
     t.check(relayedBy(turn, figures.relayed.chosen),
-            `relayed: the connection chose ${JSON.stringify(figures.relayed.chosen)}, not the TURN server's relays`);
+            `relayed: the connection chose ${JSON.stringify(figures.relayed.chosen)}, not the TURN relays`);
     checkTrips(t, 'relayed, ordered', figures.relayed.ordered, {reliable: true});
     checkTrips(t, 'relayed, unordered', figures.relayed.unordered);
     await turn.stop();
@@ -84,7 +85,8 @@ async function netpath(t) {
       config: {iceServers: turn.iceServers, iceTransportPolicy: 'relay'}, probes: 20});
     t.check(relayedBy(turn, figures.loopback.chosen),
             `relayed on loopback: the connection chose ${JSON.stringify(figures.loopback.chosen)}`);
-    t.check(figures.loopback.ordered.lost === 0, `relayed on loopback: ${figures.loopback.ordered.lost} probes lost`);
+    t.check(figures.loopback.ordered.lost === 0,
+            `relayed on loopback: ${figures.loopback.ordered.lost} probes lost`);
   } finally {
     fs.writeFileSync(t.file('figures.json'), JSON.stringify(figures, null, 2) + '\n');
     console.log(`     netpath figures: ${JSON.stringify(figures)}`);

@@ -13,13 +13,13 @@ const CHROMIUM = process.env.QUILLOP_CHROMIUM || '/usr/bin/chromium';
 // side's address is no secure context, and has no crypto.subtle, unless named here);
 // `args`: more of the browser's switches, after the suite's own.
 function launchIn(net, side, {secureOrigins = [], args = []} = {}) {
+  const secure = secureOrigins.length ? [`--unsafely-treat-insecure-origin-as-secure=${secureOrigins.join(',')}`] : [];
   return chromium.launch({
     executablePath: net.wrapper(side, CHROMIUM),
     headless: true,
     args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
            '--disable-component-update', '--disable-sync',
-           ...(secureOrigins.length ? [`--unsafely-treat-insecure-origin-as-secure=${secureOrigins.join(',')}`] : []),
-           ...args],
+           ...secure, ...args],
   });
 }
 

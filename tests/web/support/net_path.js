@@ -38,7 +38,8 @@ function sweepOrphans() {
   const names = execFileSync('ip', ['netns', 'list'], {encoding: 'utf8'}).split('\n').map((l) => l.split(' ')[0]);
   for (const n of names) if (ended(n, new RegExp(`^${PREFIX}-[abm]-(\\d+)$`))) ip('netns', 'del', n);
   for (const d of fs.readdirSync(os.tmpdir())) {
-    if (ended(d, new RegExp(`^${PREFIX}-(\\d+)-`))) fs.rmSync(path.join(os.tmpdir(), d), {recursive: true, force: true});
+    if (!ended(d, new RegExp(`^${PREFIX}-(\\d+)-`))) continue;
+    fs.rmSync(path.join(os.tmpdir(), d), {recursive: true, force: true});
   }
 }
 
@@ -100,7 +101,7 @@ async function startNetPath({delayMs = 40, jitterMs = 0, lossPercent = 2, logDir
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), `${PREFIX}-${process.pid}-`));
   logDir = logDir || dir;
   fs.mkdirSync(logDir, {recursive: true});
-  const names = {a: `${PREFIX}-a-${process.pid}`, b: `${PREFIX}-b-${process.pid}`, m: `${PREFIX}-m-${process.pid}`};
+  const names = Object.fromEntries(['a', 'b', 'm'].map((n) => [n, `${PREFIX}-${n}-${process.pid}`]));
   const prefix = (side) => ['ip', 'netns', 'exec', names[side]];
   const children = [];
   let stopped = false;

@@ -50,7 +50,8 @@ async function startTurnServer({net = null, side = 'a', logFile, timeout = 30000
     const words = [...(net ? net.prefix(side) : []), ...ORPHAN_KILLED, program, ...args];
     return [words[0], words.slice(1)];
   };
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), `quillop-net-${process.pid}-turn-`));  // swept as net_path's are
+  // Named as net_path.js names its folders, so that it sweeps this one too after a kill.
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), `quillop-net-${process.pid}-turn-`));
   const args = [
     '-n', `--listening-ip=${address}`, `--relay-ip=${address}`, `--listening-port=${port}`,
     '--min-port=49152', '--max-port=65535', '--lt-cred-mech', `--user=${USER}:${PASSWORD}`,
@@ -70,7 +71,8 @@ async function startTurnServer({net = null, side = 'a', logFile, timeout = 30000
     await stopThenKill(ended, () => exited === null && server.kill('SIGTERM'), () => server.kill('SIGKILL'), 5000);
     fs.rmSync(dir, {recursive: true, force: true});
   };
-  const probe = spawn(...where(process.execPath, [PROBE, 'stun', address, String(port), String(timeout)]), {stdio: 'ignore'});
+  const stun = [PROBE, 'stun', address, String(port), String(timeout)];
+  const probe = spawn(...where(process.execPath, stun), {stdio: 'ignore'});
   const answered = await Promise.race([
     new Promise((resolve) => probe.on('exit', (code) => resolve(code === 0))),
     ended.then(() => false),
@@ -78,8 +80,8 @@ async function startTurnServer({net = null, side = 'a', logFile, timeout = 30000
   if (!answered) {
     if (probe.exitCode === null) probe.kill('SIGKILL');
     await stop();
-    throw new Error(`coturn never answered on ${address}:${port} (${exited === null ? 'no answer' : `ended: ${exited}`}); ` +
-                    `its log: ${logFile}`);
+    const why = exited === null ? 'no answer' : `ended: ${exited}`;
+    throw new Error(`coturn never answered on ${address}:${port} (${why}); its log: ${logFile}`);
   }
   const urls = [`turn:${address}:${port}?transport=udp`, `turn:${address}:${port}?transport=tcp`];
   return {iceServers: [{urls, username: USER, credential: PASSWORD}], address, port,
