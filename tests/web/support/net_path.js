@@ -114,10 +114,8 @@ async function startNetPath({delayMs = 40, jitterMs = 0, lossPercent = 2, logDir
     }
     fs.rmSync(dir, {recursive: true, force: true});
   };
-  const onSignal = (signal) => {
-    removeAll();
-    process.kill(process.pid, signal);
-  };
+  // A test stopped by a signal ends as the signal would end it, through the exit's hooks.
+  const onSignal = (signal) => process.exit(128 + os.constants.signals[signal]);
   process.once('exit', removeAll);
   process.once('SIGINT', onSignal);
   process.once('SIGTERM', onSignal);

@@ -67,9 +67,12 @@ async function startTurnServer({net = null, side = 'a', logFile, timeout = 30000
   fs.closeSync(log);
   let exited = null;
   const ended = new Promise((resolve) => server.on('exit', (code, signal) => resolve(exited = code ?? signal)));
+  const removeDir = () => fs.rmSync(dir, {recursive: true, force: true});
+  process.once('exit', removeDir);
   const stop = async () => {
     await stopThenKill(ended, () => exited === null && server.kill('SIGTERM'), () => server.kill('SIGKILL'), 5000);
-    fs.rmSync(dir, {recursive: true, force: true});
+    process.removeListener('exit', removeDir);
+    removeDir();
   };
   const stun = [PROBE, 'stun', address, String(port), String(timeout)];
   const probe = spawn(...where(process.execPath, stun), {stdio: 'ignore'});
