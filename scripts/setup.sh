@@ -2,7 +2,8 @@
 # Installs the Debian packages the game needs, only those that are missing, and says what it
 # installs: by default what building and playing it takes; with --test also what the tests,
 # the benchmarks and the package checks take, the duel relay's Boost and the clang that fuzzes
-# it among them (scripts/play-web.sh installs Boost for itself).
+# it among them (scripts/play-web.sh installs Boost for itself), and for the duel's network
+# tests a hub and filter that delay and drop frames (vde2) and a TURN server (coturn).
 #
 #   bash scripts/setup.sh [--test]
 set -euo pipefail
@@ -19,7 +20,7 @@ test=(
   desktop-file-utils appstream dpkg-dev file man-db
   emscripten googletest chromium optipng
   firefox-esr webkit2gtk-driver pulseaudio pulseaudio-utils
-  libboost-dev clang clang-14 libclang-rt-14-dev coturn
+  libboost-dev clang clang-14 libclang-rt-14-dev coturn vde2
 )
 
 case "${1:-}" in

@@ -10,7 +10,9 @@
 // workdir. Groups (all when none is named): pictures, motion, sound, keys, window,
 // environments, from groups_offline.js disk, offline, install, controllers, from
 // groups_touch.js touch, words, buttons, frame, resume, layouts, from groups_assistive.js
-// assistive, and from groups_engines.js firefox and webkit (the page in those engines).
+// assistive, from groups_netpath.js netpath (WebRTC over a delayed, lossy path of network
+// namespaces and through a TURN relay; needs root), and from groups_engines.js firefox and
+// webkit (the page in those engines).
 'use strict';
 const {execFileSync} = require('child_process');
 const fs = require('fs');
@@ -509,6 +511,8 @@ Object.assign(groups, require('./groups_offline.js')({birdTops, pipeLeft}));
 Object.assign(groups, require('./groups_touch.js'));
 // The page for a screen reader: its accessibility tree.
 Object.assign(groups, require('./groups_assistive.js').groups);
+// The network path the duel's pages play over: two namespaces, delay, loss and a TURN relay.
+Object.assign(groups, require('./groups_netpath.js'));
 // The other engines, Firefox and WebKit, after every group of Chromium's.
 Object.assign(groups, require('./groups_engines.js'));
 
