@@ -57,8 +57,6 @@ class Device {
     block();
   }
   Clock::time_point now() const { return now_; }
-  // The device's clock moves on without a block: it was stopped.
-  void stopped_for(std::chrono::milliseconds time) { now_ += time; }
 
   std::vector<std::int16_t> heard;
 
@@ -155,62 +153,6 @@ TEST(MixerTones, AThreadFarLaterThanTheLatencyStillSoundsWithItsTwin) {
   ASSERT_NE(first, device.heard.end());
   for (std::size_t i = 0; i < one.size(); ++i)
     ASSERT_EQ(first[std::ptrdiff_t(i)], 2 * one[i]) << "frame " << i;
-}
-
-// Stopped in silence and going on for the next pass's tones, the device hears them start the
-// latency after its first block, however long it was stopped: two jingles of that pass are
-// still one jingle twice as loud, their tones end to end. Shutting down wakes a keeper waiting
-// for sound, and cuts off a jingle at once.
-TEST(MixerTones, APauseKeepsEveryRule) {
-  ToneMixer mixer(2 * kBlock);
-  mixer.start();
-  MixerTones tones(mixer);
-  Device device(mixer);
-  while (device.heard.size() < std::size_t(ToneMixer::kIdleFrames)) device.block();
-  EXPECT_TRUE(mixer.wait_idle()) << "half a second of silence";
-  ASSERT_TRUE(mixer.pause_if_idle());
-  device.stopped_for(std::chrono::seconds(3));
-
-  std::atomic<int> done = 0;
-  SystemThreads threads;
-  std::thread([&] {
-    PassStamp::begin(device.now());
-    for (int i = 0; i < 2; ++i) {
-      threads.start_detached([&] {
-        for (const auto& [hertz, ms] : kJingle) tones.play_tone(hertz, ms);
-        ++done;
-      });
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-  }).join();
-  mixer.wait_for_sound();  // the device's keeper lets it go on
-  const std::size_t resumed = device.heard.size();
-  const auto settled = [&](int blocked) { return blocked + done == 2; };
-  while (done < 2 || device.heard.size() < resumed + 72000) device.block_when(settled);
-  const auto one = one_jingle();
-  const auto first = device.heard.begin() + std::ptrdiff_t(resumed + 2 * kBlock);
-  EXPECT_TRUE(std::all_of(device.heard.begin() + std::ptrdiff_t(resumed), first,
-                          [](auto s) { return s == 0; }));
-  for (std::size_t i = 0; i < one.size(); ++i)
-    ASSERT_EQ(first[std::ptrdiff_t(i)], 2 * one[i]) << "frame " << i;
-
-  EXPECT_TRUE(mixer.wait_idle());
-  ASSERT_TRUE(mixer.pause_if_idle());
-  std::thread keeper([&] { mixer.wait_for_sound(); });
-  std::atomic<bool> played = true;
-  std::thread jingle([&] {
-    for (const auto& [hertz, ms] : kJingle) played = tones.play_tone(hertz, ms) && played;
-  });
-  keeper.join();  // a tone came
-  while (mixer.blocked() == 0) std::this_thread::yield();
-  mixer.shutdown();
-  jingle.join();
-  EXPECT_FALSE(played) << "cut off";
-  const std::size_t closed = device.heard.size();
-  device.block();
-  EXPECT_TRUE(std::all_of(device.heard.begin() + std::ptrdiff_t(closed), device.heard.end(),
-                          [](auto s) { return s == 0; }));
-  EXPECT_FALSE(mixer.wait_idle()) << "shut down";
 }
 
 // A thread that plays again long after its last tone ended starts afresh by the moment it

@@ -8,12 +8,10 @@
 #                                   DISPLAY and sets xvfb_pid. Returns 1, LOG on stderr, if it
 #                                   died or did not serve within 20 s.
 #   stop_xvfb                       stops it and waits for it.
-#
 # Run by programs in other languages (the e2e harness), as the server's keeper:
 #   bash scripts/lib/xvfb.sh SCREEN LOG [ARG...]
-# prints ":N PID" (its display and pid) on one line once it serves, keeps it while its own
-# standard input stays open, and stops it when that closes (or on SIGTERM), so that the server
-# never outlives whoever started it. Exits 1 if it did not start.
+# prints ":N PID" once it serves and stops the server when its standard input closes (or on
+# SIGTERM), so that the server never outlives whoever started it. Exits 1 if it did not start.
 
 start_xvfb() {
   local screen=$1 log=$2 number_file
@@ -53,8 +51,8 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
   [ $# -ge 2 ] || { echo "usage: $0 SCREEN LOG [ARG...]" >&2; exit 2; }
   start_xvfb "$@" || exit 1
   trap 'stop_xvfb; exit 0' TERM INT
-  echo "$DISPLAY $xvfb_pid"
-  # Until the starter closes this script's standard input (or ends, which closes it too).
+  echo "$DISPLAY $xvfb_pid"  # its display and pid, on one line
+  # Kept until the starter closes this script's standard input (or ends, which closes it too).
   while read -r _; do :; done
   stop_xvfb
 fi

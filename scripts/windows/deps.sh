@@ -1,22 +1,17 @@
 #!/usr/bin/env bash
-# Cross-builds, for 64-bit Windows with MinGW-w64, the libraries the game links
-# against (SDL2, Cairo, Pango and what they need) plus GoogleTest, from the
-# upstream tarballs of Debian 12's source packages.
+# Cross-builds, for 64-bit Windows with MinGW-w64, the libraries the game links against
+# (SDL2, Cairo, Pango and what they need) plus GoogleTest, from the upstream tarballs of
+# Debian 12's source packages.
 #
-#   bash scripts/windows/deps.sh                 build what is missing, then
-#                                                print the prefix as the last
-#                                                (and only) line on stdout
+#   bash scripts/windows/deps.sh                 build what is missing, then print the
+#                                                prefix as the last (and only) stdout line
 #   bash scripts/windows/deps.sh --print-prefix  print the prefix, build nothing
 #
-# Everything lands in ${XDG_CACHE_HOME:-$HOME/.cache}/quillop/windows/<key>/,
-# where <key> is a hash of this recipe: this script, sources.sha256, the cross
-# files and our libintl. A prefix that is already complete is only printed; an
-# interrupted build resumes at the first library not yet installed. Progress
-# goes to stderr, each library's build output to <prefix>/.build/logs/.
-#
-# Every library is a DLL in <prefix>/bin, next to the MinGW runtime DLLs and
-# zlib1.dll, so the game's package can take the ones quillop.exe imports; each
-# library's licence texts are in <prefix>/share/licenses/<library>/.
+# Everything lands in ${XDG_CACHE_HOME:-$HOME/.cache}/quillop/windows/<key>/, <key> a hash of
+# the recipe; a complete prefix is only printed, an interrupted build resumes at the first
+# library not yet installed. Progress goes to stderr, build output to <prefix>/.build/logs/.
+# Each library is a DLL in <prefix>/bin beside the MinGW runtime DLLs and zlib1.dll, its
+# licence texts in <prefix>/share/licenses/<library>/.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -42,8 +37,9 @@ die() { say "$*"; exit 1; }
 
 # --- The key and the prefix --------------------------------------------------
 
+# The recipe: what a prefix is built from, so that a change to any of it builds afresh. This
+# script counts without its comments, which build nothing.
 recipe=(
-  scripts/windows/deps.sh
   scripts/windows/sources.sha256
   scripts/windows/mingw-w64-x86_64.meson
   cmake/mingw-w64-x86_64.cmake
@@ -51,7 +47,8 @@ recipe=(
   scripts/windows/libintl/libintl.c
   scripts/windows/libintl/COPYING
 )
-key=$(cd "$root" && sha256sum "${recipe[@]}" | sha256sum | cut -c1-16)
+key=$(cd "$root" && { grep -v '^[[:space:]]*#' scripts/windows/deps.sh; sha256sum "${recipe[@]}"; } |
+  sha256sum | cut -c1-16)
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/quillop/windows
 prefix=$cache/$key
 stamps=$prefix/.build/stamps

@@ -1,21 +1,17 @@
 #!/usr/bin/env bash
 # The scene run (bench/scene_run.cpp) of the Windows build, under Wine, each run on a virtual
 # X server of its own at 1920x1080x24: the tick period, the CPU of the game and of the X
-# server, the pixels the window hands on per tick, as on Linux (BENCHMARKS.md). Also the
-# CPU wineserver spends over each whole run, start-up included, which Linux has no part for.
+# server, the pixels the window hands on per tick, as on Linux (BENCHMARKS.md), and the CPU
+# wineserver spends over each whole run, start-up included. For measuring, never a test.
 #
-#   bash scripts/windows/pace-under-wine.sh [RUNS]          3 runs by default
-#   QUILLOP_PACE_RUN=FOLDER bash scripts/windows/pace-under-wine.sh
-#                          runs the scene run laid out in FOLDER (a copy of an earlier build's
-#                          build/windows-pace/scene-run) instead of building one: to compare
-#                          a tree before a change with the one after, run by run
-#   QUILLOP_PACE_XTRACE=1 bash scripts/windows/pace-under-wine.sh 1
-#                          one run through xtrace: the pixels Wine sends the X server per
-#                          tick, to set beside those the game hands to its window
-#
-# The run is built apart, in build/windows-pace (QUILLOP_PACE_BUILD to change), with
-# scripts/windows/posix_clocks.h forced into it for what MinGW lacks; the libraries must be
-# built already (scripts/windows/deps.sh). For measuring, never a test.
+#   bash scripts/windows/pace-under-wine.sh [RUNS]  3 runs by default
+#   QUILLOP_PACE_RUN=FOLDER ...    runs the scene run laid out in FOLDER (an earlier build's
+#                                  build/windows-pace/scene-run) instead of building one: to
+#                                  compare a tree before a change with the one after
+#   QUILLOP_PACE_XTRACE=1 ... 1    one run through xtrace: the pixels Wine sends the X server
+#                                  per tick, to set beside those the game hands its window
+#   QUILLOP_PACE_BUILD=FOLDER ...  where the run is built (build/windows-pace by default)
+# The libraries must be built already (scripts/windows/deps.sh).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -32,6 +28,7 @@ bash scripts/install-missing.sh "${packages[@]}"
 build=${QUILLOP_PACE_BUILD:-build/windows-pace}
 run_dir=${QUILLOP_PACE_RUN:-$build/scene-run}
 if [ -z "${QUILLOP_PACE_RUN:-}" ]; then
+  # Built apart from the game's build, with posix_clocks.h forced in for what MinGW lacks.
   cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
     -DQUILLOP_WINDOWS_PREFIX="$libs" -DCMAKE_BUILD_TYPE=Release -DQUILLOP_BENCH=ON \
     -DBUILD_TESTING=OFF "-DCMAKE_CXX_FLAGS=-include $PWD/scripts/windows/posix_clocks.h" >/dev/null

@@ -27,8 +27,8 @@ void Hovra2Player::flash_screen() {
   root.after(FLASH_MS, [this, flash] { canvas.remove(flash); });
 }
 
-// Tones block until they end, so they play on a thread of their own that touches nothing
-// of the game; the tone generator outlives every such thread.
+// A tone may hold its caller for most of its length, so the jingle plays on a thread of its
+// own that touches nothing of the game; the tone generator outlives every such thread.
 void Hovra2Player::play_8bit_death() {
   ToneGenerator* tones = &devices.tones;
   devices.threads.start_detached([tones] {

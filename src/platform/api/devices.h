@@ -10,18 +10,12 @@ namespace quillop {
 class ToneGenerator {
  public:
   virtual ~ToneGenerator() = default;
-  // Places one tone (a frequency of 0 or less is a rest) and returns true, or false if it
-  // cannot play: no sound, or the sound closed while it waited. What a caller can rely on:
-  //  - a tone the same thread plays next, asked for promptly once the call returns (the
-  //    desktop allows until 200 ms past this tone's end), starts at the very sample where
-  //    this one ends: the tones of one thread are one unbroken stretch of sound, however the
-  //    machine schedules the thread;
-  //  - the first tone of work started through a ThreadLauncher begins on the frame of the
-  //    pass of the event loop that started the work, so works one pass starts sound together;
-  //  - after false, nothing more this thread plays will sound: it may as well stop.
-  // What it may not rely on: when the call returns. It never returns long after the tone
-  // has ended, but may return well before (the desktop's, once what is left of the tone lies
-  // within its mixer's lead of 200 ms; the page's, at once): it is no clock to time by.
+  // Places one tone (a frequency of 0 or less is a rest): true, or false if there is no sound
+  // or it closed meanwhile, after which nothing this thread plays will sound. The tone this
+  // thread asks for next, promptly once this returns (the desktop allows until 200 ms past
+  // this one's end), starts at the very sample where this one ends; the first tone of work a
+  // ThreadLauncher started begins on the frame of the pass that started it. Returns no later
+  // than about the tone's end, maybe well before: no clock to time by.
   virtual bool play_tone(int hertz, int milliseconds) = 0;
 };
 

@@ -14,7 +14,7 @@ bool ToneMixer::started() const {
 void ToneMixer::start() {
   std::lock_guard lock(mutex_);
   started_ = true;
-  paused_ = idle_told_ = false;
+  idle_told_ = false;
   anchored_ = false;
   quiet_from_ = mixed_;
 }
@@ -52,7 +52,6 @@ ToneMixer::Voice ToneMixer::add_at(int hertz, int milliseconds, std::int64_t sta
   // waiter is let go by the same rule as any other's.
   playing_.push_back({voice, {std::max(hertz, 0), start, tone_frames(milliseconds)}});
   idle_told_ = false;
-  if (paused_) idle_changed_.notify_all();
   return voice;
 }
 
@@ -128,14 +127,6 @@ bool ToneMixer::wait_idle() {
   return started_;
 }
 
-bool ToneMixer::pause_if_idle() {
-  std::lock_guard lock(mutex_);
-  if (!started_ || !playing_.empty()) return false;
-  paused_ = true;
-  anchored_ = false;  // nothing mixed to keep the mapping by until the device goes on
-  return true;
-}
-
 bool ToneMixer::retire_if_idle() {
   {
     std::lock_guard lock(mutex_);
@@ -146,13 +137,6 @@ bool ToneMixer::retire_if_idle() {
   idle_changed_.notify_all();
   settled_.notify_all();
   return true;
-}
-
-void ToneMixer::wait_for_sound() {
-  std::unique_lock lock(mutex_);
-  idle_changed_.wait(lock, [this] { return !started_ || !playing_.empty(); });
-  paused_ = idle_told_ = false;
-  quiet_from_ = mixed_;
 }
 
 const ToneMixer::Playing* ToneMixer::find(Voice voice) const {

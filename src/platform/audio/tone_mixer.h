@@ -88,28 +88,15 @@ class ToneMixer {
   // that mixes only once every thread has had its say.
   int blocked() const;
 
-  // Stopping the device in silence, so that a game at rest costs nothing: a device's keeper
-  // waits for the mixer to fall idle, and either lets the device go (retire_if_idle; the
-  // desktop's, DeviceTones) or stops it from asking for blocks, pauses the mixer if it is
-  // still idle, waits for sound, and lets the device go on. While paused the
-  // mixer keeps no mapping from the clock (nothing is mixed to keep it by): a pass's tones
-  // start the latency after the first block mixed once the device goes on, and the mapping
-  // is set afresh from that block. Every other rule holds across a pause as before it.
-  //
-  // Blocks until nothing is placed and kIdleFrames of silence have been mixed since the last
+  // Letting the device go in silence, so that a game at rest costs nothing (DeviceTones):
+  // blocks until nothing is placed and kIdleFrames of silence have been mixed since the last
   // tone ended: true; or until the mixer is shut down: false.
   bool wait_idle();
-  // With the device stopped: pauses the mixer if it is still idle (true); false if a tone came
-  // in meanwhile or the mixer is shut down, and the device should go on.
-  bool pause_if_idle();
-  // Blocks until a tone is placed or the mixer is shut down, and ends the pause: the device
-  // should go on.
-  void wait_for_sound();
   // Stops taking tones if nothing is placed (true), as a shutdown that has nothing to cut, so
   // that the device can be let go in silence; false if a tone came in or it is shut down.
   bool retire_if_idle();
-  // Silence mixed before the device may be stopped: enough for what the device still holds
-  // to be heard, and to keep a device from stopping between the tones of one game.
+  // Silence mixed before the device may be let go: enough for what the device still holds
+  // to be heard, and to keep it from being let go between the tones of one game.
   static constexpr std::int64_t kIdleFrames = kToneRate / 2;  // 500 ms
 
  private:
@@ -148,10 +135,9 @@ class ToneMixer {
   const std::int64_t start_latency_;
   PassFrames passes_;
   std::condition_variable settled_;       // a thread settled with its pass
-  std::condition_variable idle_changed_;  // fallen idle, or sound wanted while paused
+  std::condition_variable idle_changed_;  // fallen idle, or shut down
   std::int64_t quiet_from_ = 0;           // the frame where the last tone ended
   bool idle_told_ = false;                // wait_idle has been let go for this silence
-  bool paused_ = false;
   bool anchored_ = false;          // whether the device has mixed yet
   Clock::time_point anchor_time_;  // when the device asked for...
   std::int64_t anchor_frame_ = 0;  // ...this frame

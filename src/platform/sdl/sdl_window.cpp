@@ -1,5 +1,5 @@
 // The real window on SDL2: creation, the screen's size, full-screen through SdlFullscreen,
-// keys and controllers, and the frame after each pass of the loop. See sdl_window.h.
+// keys and controllers, the icon, and the frame after each pass of the loop. See sdl_window.h.
 #include "platform/sdl/sdl_window.h"
 
 #include <SDL.h>
@@ -18,10 +18,23 @@
 #include "platform/sdl/sdl_event_wait.h"
 #include "platform/sdl/sdl_fullscreen.h"
 #include "platform/sdl/sdl_keysyms.h"
-#include "platform/sdl/sdl_window_icon.h"
 #include "platform/system/os.h"
 
 namespace quillop {
+namespace {
+
+// The icon a task bar or window switcher shows: `size` by `size` pixels 0xAARRGGBB, row by
+// row, straight alpha.
+void set_window_icon(SDL_Window* window, const std::uint32_t* pixels, int size) {
+  // SDL reads the pixels, never writes them.
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<std::uint32_t*>(pixels), size, size, 32, size * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!icon) return;                // the desktop's own icon stands in: nothing the player needs
+  SDL_SetWindowIcon(window, icon);  // SDL keeps a copy of its own
+  SDL_FreeSurface(icon);
+}
+
+}  // namespace
 
 struct SdlWindow::Impl {
   explicit Impl(bool windowed_start) : fullscreen(windowed_start) {}

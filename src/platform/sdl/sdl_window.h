@@ -1,9 +1,7 @@
 // The real window and its event loop, on SDL2: what the game sees as its Window.
 //
 // Binds: SDL2 video (one window, its full-screen mode, keyboard, finger and game controller
-// events). The parts it is joined with come from the program's entry: a Presenter (how
-// frames reach the screen), an EventWait (how the loop sleeps), a RasterRenderer for the
-// canvas the game shows, and the icon's pixels.
+// events); how frames reach the screen, how the loop sleeps and the icon are handed to it.
 // Supported:
 //  - full-screen on the screen the window starts on, borderless at the screen's size until
 //    the first frame is out; out of it (Escape), a resizable window that comes back as the
@@ -48,7 +46,9 @@ class SdlWindow final : public Window {
   static std::unique_ptr<SdlWindow> open(std::string* problem) { return open(false, problem); }
   ~SdlWindow() override;
 
-  // Joins the window with the parts that draw it and wait for it.
+  // Joins the window with the parts that draw it and wait for it, from the program's entry:
+  // a Presenter (how frames reach the screen), the RasterRenderer for the canvas the game
+  // shows, an EventWait (how the loop sleeps).
   void use(std::unique_ptr<Presenter> presenter, RendererFactory renderers);
   void use(std::unique_ptr<EventWait> wait);
   // Gives the window its icon: `size` by `size` pixels 0xAARRGGBB, row by row, straight
