@@ -67,20 +67,20 @@ void quillop_button_show(void);
 
 // Starts following the browser's game controllers: each one in the standard mapping plugged
 // in or out is announced through quillop_web_pad with its index in navigator.getGamepads().
-void quillop_page_watch_pads(void);
+void quillop_pads_watch(void);
 // Reads the buttons of the controllers at indexes 0 to count - 1 into `pressed`: bit n set
 // for standard button n held down, -1 for an index with no controller.
-void quillop_page_read_pads(std::int32_t* pressed, int count);
+void quillop_pads_read(std::int32_t* pressed, int count);
 
 // The timer (web_timer.js).
 
 // One browser timer: `quillop_web_timer` runs once, `ms` whole milliseconds from now, never
 // sooner. Setting it again replaces it; clearing it cancels it.
-void quillop_page_set_timer(int ms);
-void quillop_page_clear_timer(void);
+void quillop_timer_set(int ms);
+void quillop_timer_clear(void);
 // For the next few animation frames, runs at a frame's start the timer the browser holds
 // back past its time (as it does once a finger lands).
-void quillop_page_watch_frames(void);
+void quillop_timer_watch_frames(void);
 
 // Drawing (web_renderer.js).
 
