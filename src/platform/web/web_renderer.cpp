@@ -15,7 +15,6 @@
 #include "platform/render/drawable.h"
 #include "platform/render/layout_cache.h"
 #include "platform/web/scene_words.h"
-#include "platform/web/scene_words_page.h"
 #include "platform/web/web_page.h"
 
 namespace quillop {
