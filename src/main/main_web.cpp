@@ -15,6 +15,7 @@ int main() {
   using namespace quillop;
   WebWindow* window = WebWindow::open();
   if (!window) return 1;  // the page says why
+  window->keep_button_left_of(Hovra2Player::BIRD1_LEFT);
 
   // They live as long as the page: nothing is torn down when main returns.
   static WebSound sound;

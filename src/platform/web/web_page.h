@@ -56,6 +56,8 @@ void quillop_fingers_listen(void);
 int quillop_fingers_coarse(void);
 // Shows the "New game" button, where it covers no play.
 void quillop_button_show(void);
+// Keeps the button, in the scene's top-left corner, left of `scene_x` (scene px).
+void quillop_button_left_of(double scene_x);
 
 // Game controllers (web_pads.js).
 

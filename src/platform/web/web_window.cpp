@@ -108,6 +108,10 @@ void WebWindow::run() {
   settle();
 }
 
+void WebWindow::keep_button_left_of(double scene_x) {
+  quillop_button_left_of(scene_x);
+}
+
 void WebWindow::key(const BrowserKey& browser_key, bool repeat) {
   quillop_page_follow_ratio();
   input_ = PlayerInput::keys;  // a keyboard's press: a tablet with one is played by keys

@@ -59,6 +59,9 @@ class WebWindow final : public Window {
   // Runs in each player's action (a key press, before the game sees it; the end of a tap; a
   // click), in which the browser allows what it allows only then (sound, here).
   void on_player_action(std::function<void()> hook) { on_action_ = std::move(hook); }
+  // Keeps the "New game" button, where it lies in the scene, left of `scene_x` (scene px):
+  // the game's, where play begins.
+  void keep_button_left_of(double scene_x);
   // Shows the first frame; from then on the page's events drive the game. Returns at once.
   void run();
   // The world of the screen's present shape, shown from now on; true when it is another one
