@@ -21,7 +21,6 @@ quillop_library(quillop_web FOLDERS platform/web SOURCES
   src/platform/web/web_window.cpp
   src/platform/web/web_renderer.cpp
   src/platform/web/web_sound.cpp
-  src/platform/web/web_random.cpp
   src/platform/web/web_keys.cpp
   src/platform/web/tone_strands.cpp
   src/platform/web/web_pads.cpp

@@ -6,14 +6,7 @@
 // between as the game's window: everything is passed on, and the timers the game arms are
 // kept track of, so that the game made anew leaves none of the old one's behind.
 //
-// Does: a press that begins a fresh game (any key on the title, Space at any other time; the
-// page's "New game" button and a controller's Start are Space) first asks `renew_world`,
-// which gives the window the world of the screen's present shape and says whether it is
-// another one than the game's. If so, the old game ends, and a new one, made in the new world,
-// gets the press as the old one would have: it leaves the new title at once for a fresh game.
-// A game in play keeps its world to its end. The full-screen the game asks for when it is
-// made is not asked for again: the window stays as the player left it.
-//
+// Supported: a new world at a fresh game's press; a game in play keeps its world to its end.
 // Not supported: a new world at any other moment (a turn mid-game, or while the title shows).
 #pragma once
 
@@ -30,7 +23,13 @@ namespace quillop {
 
 class FreshWorld final : private Window {
  public:
-  // Makes the game in `window`; the window must outlive it.
+  // Makes the game in `window`; the window must outlive it. A press that begins a fresh game
+  // (any key on the title, Space at any other time; the page's "New game" button and a
+  // controller's Start are Space) first asks `renew_world`, which gives the window the world
+  // of the screen's present shape and says whether it is another one than the game's. If so,
+  // the old game ends, and a new one, made in the new world, gets the press as the old one
+  // would have: it leaves the new title at once for a fresh game. The full-screen the game
+  // asks for when it is made is not asked for again: the window stays as the player left it.
   FreshWorld(Window& window, Devices devices, std::function<bool()> renew_world);
   FreshWorld(const FreshWorld&) = delete;
   FreshWorld& operator=(const FreshWorld&) = delete;

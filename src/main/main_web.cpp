@@ -2,8 +2,12 @@
 // when the game shows its canvas), joins it and the Web Audio tones with the game, made anew
 // in a turned screen's world at a fresh game (main/fresh_world.h), shows the title and
 // returns; from then on the page's events drive the game, for as long as the page is open.
+#include <array>
+#include <cstdint>
+
 #include "main/fresh_world.h"
-#include "platform/web/web_random.h"
+#include "platform/random/seeded_random.h"
+#include "platform/web/web_page.h"
 #include "platform/web/web_sound.h"
 #include "platform/web/web_window.h"
 
@@ -11,10 +15,14 @@ int main() {
   using namespace quillop;
   WebWindow* window = WebWindow::open();
   if (!window) return 1;  // the page says why
+  window->keep_button_left_of(Hovra2Player::BIRD1_LEFT);
 
   // They live as long as the page: nothing is torn down when main returns.
   static WebSound sound;
-  static WebRandom random;
+  // Every load of the page draws another sequence: 256 bits of the browser's entropy.
+  std::array<std::uint32_t, 8> seed{};
+  quillop_random_fill(seed.data(), static_cast<int>(seed.size()));
+  static SeededRandom random(seed);
   static FreshWorld game(*window, Devices{sound, sound, random},
                         [window] { return window->renew_world(); });
   // Browsers allow sound only after a player's action: each one (a key press, the end of a

@@ -5,7 +5,7 @@ namespace quillop {
 
 namespace {
 
-constexpr double kBird1Left = 200;
+constexpr double kBird1Left = Hovra2Player::BIRD1_LEFT;
 constexpr double kBird2Left = 300;
 constexpr double kBirdWidth = 40;
 constexpr double kBirdHalfHeight = 25;

@@ -36,6 +36,9 @@ class Hovra2Player {
 
   static constexpr int TICK_MS = 16;
   static constexpr int FLASH_MS = 200;
+  // Bird 1's left edge, the leftmost of the birds: the screen left of it holds only pipes
+  // already passed, where a page may put a control that covers no play.
+  static constexpr double BIRD1_LEFT = 200;
 
   // A pipe pair: its top rectangle, then its bottom one.
   using PipePair = std::pair<ShapeId, ShapeId>;

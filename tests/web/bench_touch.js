@@ -5,16 +5,10 @@
 //
 //   node tests/web/bench_touch.js --dist DIR [--loads N] [--touches N] [--cpu-slowdown F]
 //
-// The first frame is the page's own mark (quillop-first-frame) on the navigation's
-// timeline, in a fresh context each load. A touch's time is its pointerdown's timeStamp (when
-// the browser took the touch) and the time its handler ran (when the page saw it); the frame
-// is the first requestAnimationFrame whose reading of the canvas (bird 1's middle column)
-// shows the bird higher than the frame before (read from 3 scene px down, under a flash's
-// outline). Bird 1 is kept in the air by a touch every 59 ticks, six to a fresh page.
-// The frame that shows the move is the first whose reading shows it, or the one before where
-// the tick that moved the bird ran among that frame's callbacks, after the reading (the page
-// runs a tick held back by the browser there). --cpu-slowdown slows the page's CPU by that
-// factor (CDP's CPU throttling), as a slower phone would be.
+// The first frame is the page's own mark (quillop-first-frame), in a fresh context each load.
+// A touch runs from its pointerdown's timeStamp and its handler's time to the frame that
+// shows the move (oneGame says how that frame is found). --cpu-slowdown slows the page's
+// CPU by that factor (CDP's CPU throttling), as a slower phone would be.
 'use strict';
 const path = require('path');
 
@@ -66,6 +60,9 @@ async function touchLatencies(browser, url, options) {
   return all;
 }
 
+// One fresh page's touches. Each requestAnimationFrame reads bird 1's middle column of the
+// canvas (from 3 scene px down, under a flash's outline); a touch's frame is the first whose
+// reading shows the bird higher than the frame before.
 async function oneGame(browser, url, options, count) {
   const {context, page, cdp} = await phonePage(browser, url, options);
   await firstFrame(page);

@@ -2,7 +2,7 @@
 //
 // Binds: nothing; plain C++, so that it runs in the unit tests under Node too. The renderer
 // hands it every text the canvas measures and every frame it paints, and passes what it
-// returns on to the page's region (scene_words_page.h).
+// returns on to the page's region (web_page.h).
 //
 // Does: a text is said from the first frame that shows it until the first frame that no
 // longer does, its words as drawn, in drawing order. A text whose words are ever replaced

@@ -1,6 +1,5 @@
-// The scene's words for a screen reader, linked with emcc --js-library: one capability of
-// the web backend, a file of its own. The C++ half declares these functions in
-// scene_words_page.h; what is said when is decided in scene_words.h.
+// The scene's words for a screen reader, for web_renderer.cpp (declared in web_page.h),
+// linked with emcc --js-library; what is said when is decided in scene_words.h.
 //
 // Binds: the <div id="scene-words" role="status" aria-live="polite"> of index.html, kept
 // out of sight there. It holds one paragraph for each text said, in drawing order, its

@@ -20,7 +20,7 @@ mergeInto(LibraryManager.library, {
     button: null,
     focusClick: false,  // a click has begun on a page without the keyboard
     byFinger: false,    // the button's press began under a finger or a pen
-    birdLeft: 200,      // scene px: the first bird's left edge, where play begins
+    playLeft: 0,        // scene px: where play begins, C++'s (quillop_button_left_of)
     least: 44,          // CSS px: the least a thumb can press
     widest: 128,        // CSS px: the widest the button grows
     margin: 8,          // CSS px: between the button and the scene's edge
@@ -36,7 +36,7 @@ mergeInto(LibraryManager.library, {
       if (!b || b.hidden) return;
       var pageWidth = QuillopScreen.pageSize()[0];
       var inBar = scene.top >= F.least + 2 * F.margin;
-      var room = inBar ? pageWidth - 2 * F.margin : F.birdLeft * scene.scale - 2 * F.margin;
+      var room = inBar ? pageWidth - 2 * F.margin : F.playLeft * scene.scale - 2 * F.margin;
       b.style.left = scene.left + F.margin + 'px';
       b.style.top = (inBar ? scene.top - F.least - F.margin : scene.top + F.margin) + 'px';
       F.fit(b, Math.max(F.least, Math.min(room, F.widest)));
@@ -106,6 +106,12 @@ mergeInto(LibraryManager.library, {
 
   quillop_fingers_coarse: function () {
     return window.matchMedia && matchMedia('(pointer: coarse)').matches ? 1 : 0;
+  },
+
+  quillop_button_left_of__deps: ['$QuillopFingers'],
+  quillop_button_left_of: function (sceneX) {
+    QuillopFingers.playLeft = sceneX;
+    QuillopFingers.place(QuillopScreen.scene);
   },
 
   quillop_button_show__deps: ['$QuillopFingers'],

@@ -7,7 +7,7 @@
 // bits when C++ polls. Not supported: other mappings, axes, rumble.
 
 mergeInto(LibraryManager.library, {
-  quillop_page_watch_pads: function () {
+  quillop_pads_watch: function () {
     if (!navigator.getGamepads) return;
     var follow = function (plugged) {
       return function (e) {
@@ -19,7 +19,7 @@ mergeInto(LibraryManager.library, {
     window.addEventListener('gamepaddisconnected', follow(0));
   },
 
-  quillop_page_read_pads: function (pressedPtr, count) {
+  quillop_pads_read: function (pressedPtr, count) {
     var pads = navigator.getGamepads() || [];
     for (var i = 0; i < count; ++i) {
       var pad = pads[i], bits = -1;

@@ -1,19 +1,13 @@
-// The page's side of the web backend, as the C++ side calls it.
+// The page's side of the web backend, as the C++ side calls it: the functions of the page's
+// JavaScript libraries (linked with emcc --js-library), one browser capability a file, which
+// hold every use of the browser's APIs, declared in C with what each promises; and, at the
+// end, the quillop_web_* functions by which the page calls back (exported from the module).
 //
-// Binds: the functions of the page's JavaScript libraries (linked with emcc --js-library),
-// one browser capability a file, which hold every use of the browser's APIs:
-//  - web_page.js: the page's layout, full-screen, focus and its cue, messages;
-//  - web_keys.js: key events;
-//  - web_fingers.js: Pointer Events and the "New game" button;
-//  - web_pads.js: the Gamepad API;
-//  - web_timer.js: setTimeout and animation frames;
-//  - web_renderer.js: the canvas's 2D context;
-//  - web_sound.js: Web Audio;
-//  - web_random.js: crypto.getRandomValues;
-//  - scene_words.js: the live region a screen reader reads (declared in scene_words_page.h).
-//
-// Does: declares them, in C, with what each promises. The page calls back into C++ through
-// the quillop_web_* functions at the end (exported from the WebAssembly module).
+// Binds: web_page.js (layout, full-screen, focus and its cue, messages), web_keys.js (key
+// events), web_fingers.js (Pointer Events, the "New game" button), web_pads.js (the Gamepad
+// API), web_timer.js (setTimeout, animation frames), web_renderer.js (the canvas's 2D
+// context), scene_words.js (the live region a screen reader reads), web_sound.js (Web
+// Audio), web_random.js (crypto.getRandomValues).
 //
 // Supported: one game per page. Not supported: anything the page would fetch (it fetches
 // nothing).
@@ -62,25 +56,27 @@ void quillop_fingers_listen(void);
 int quillop_fingers_coarse(void);
 // Shows the "New game" button, where it covers no play.
 void quillop_button_show(void);
+// Keeps the button, in the scene's top-left corner, left of `scene_x` (scene px).
+void quillop_button_left_of(double scene_x);
 
 // Game controllers (web_pads.js).
 
 // Starts following the browser's game controllers: each one in the standard mapping plugged
 // in or out is announced through quillop_web_pad with its index in navigator.getGamepads().
-void quillop_page_watch_pads(void);
+void quillop_pads_watch(void);
 // Reads the buttons of the controllers at indexes 0 to count - 1 into `pressed`: bit n set
 // for standard button n held down, -1 for an index with no controller.
-void quillop_page_read_pads(std::int32_t* pressed, int count);
+void quillop_pads_read(std::int32_t* pressed, int count);
 
 // The timer (web_timer.js).
 
 // One browser timer: `quillop_web_timer` runs once, `ms` whole milliseconds from now, never
 // sooner. Setting it again replaces it; clearing it cancels it.
-void quillop_page_set_timer(int ms);
-void quillop_page_clear_timer(void);
+void quillop_timer_set(int ms);
+void quillop_timer_clear(void);
 // For the next few animation frames, runs at a frame's start the timer the browser holds
 // back past its time (as it does once a finger lands).
-void quillop_page_watch_frames(void);
+void quillop_timer_watch_frames(void);
 
 // Drawing (web_renderer.js).
 
@@ -107,6 +103,15 @@ int quillop_text_layout(const char* text, const char* font, double ascent, doubl
                         double* out);
 void quillop_text_forget(int layout);
 
+// The scene's words (scene_words.js): the live region a screen reader reads, plain UTF-8
+// words (no markup is read from them).
+
+// Says the words of text `id` (UTF-8, lines split at '\n') in the region, in the order of
+// the ids said; a text said already is left as it is.
+void quillop_words_say(double id, const char* words);
+// Drops text `id` from the region; one not said is no error.
+void quillop_words_drop(double id);
+
 // Sound (web_sound.js).
 
 // Starts the audio (a context at 48,000 frames a second), or resumes one the browser held
@@ -122,8 +127,9 @@ void quillop_audio_at_task_end(void);
 // clock, in seconds; whether it could be started.
 int quillop_audio_play(const float* samples, int frames, int rate, double when);
 
-// Random numbers (web_random.js): 32 bits from the browser's cryptographic source, for a seed.
-std::uint32_t quillop_random_word(void);
+// Random numbers (web_random.js): fills `words` with `count` words of 32 bits from the
+// browser's cryptographic source, for a seed.
+void quillop_random_fill(std::uint32_t* words, int count);
 
 // Called by the page.
 void quillop_web_key(const char* key, const char* code, int location, int repeat);

@@ -1,21 +1,17 @@
 // The page itself, for web_window.cpp (declared in web_page.h), linked with emcc
 // --js-library: where the scene lies in it, full-screen, the focus and its cue, messages.
 //
-// Binds: the <canvas id="scene"> element (not its context: web_renderer.js), <p id="cue">,
-// <p id="turn"> and <p id="message"> of index.html; screen.width/height and
-// screen.orientation (window.orientation where there is none); resize,
-// devicePixelRatio (through a resolution media query), the document's full-screen mode
-// (prefixed where a browser still wants that) and fullscreenchange, visibilitychange, the
-// canvas's contextrestored, focus and blur, navigator.userActivation where there is one,
-// performance.mark.
+// Binds: <canvas id="scene"> (not its context: web_renderer.js), <p id="cue">, <p id="turn">
+// and <p id="message"> of index.html; screen.width/height and screen.orientation
+// (window.orientation where there is none); resize, devicePixelRatio (a resolution media
+// query), the full-screen mode (prefixed where a browser wants that) and its change,
+// visibilitychange, contextrestored, focus and blur, navigator.userActivation, performance.mark.
 //
-// Supported: the scene scaled whole into the page, centred on black, its backing store at
-// the device's own resolution, followed again when the ratio or the page's size changes;
-// others told where the scene lies (onLayout: the button); full-screen asked for in a
-// player's action, once; a "Click to play" cue while the page lacks the keyboard (in another
-// site's frame); once touch is used, a line in the bar under an upright scene saying that
-// sideways is bigger. Not supported: a page without the canvas (C++ says so through
-// quillop_page_say).
+// Supported: the scene scaled whole into the page at the device's own resolution, followed
+// as the ratio or the page's size changes; others told where it lies (onLayout: the button);
+// full-screen asked for in a player's action, once; a "Click to play" cue while the page
+// lacks the keyboard; upright, once touch is used, a line under the scene saying sideways is
+// bigger. Not supported: a page without the canvas (C++ says so through quillop_page_say).
 
 mergeInto(LibraryManager.library, {
   $QuillopScreen: {

@@ -1,6 +1,6 @@
 // Damaged regions repainted with Canvas 2D: the damage grown by a device pixel, merged into
-// regions, rounded out to device pixels and clipped to, the shapes that reach into them drawn in order, and the
-// texts' layouts kept per shape. See web_renderer.h.
+// regions, rounded out to device pixels and clipped to, the shapes that reach into them
+// drawn in order, and the texts' layouts kept per shape. See web_renderer.h.
 #include "platform/web/web_renderer.h"
 
 #include <algorithm>
@@ -15,7 +15,6 @@
 #include "platform/render/drawable.h"
 #include "platform/render/layout_cache.h"
 #include "platform/web/scene_words.h"
-#include "platform/web/scene_words_page.h"
 #include "platform/web/web_page.h"
 
 namespace quillop {

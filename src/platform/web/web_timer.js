@@ -22,23 +22,23 @@ mergeInto(LibraryManager.library, {
     },
   },
 
-  quillop_page_set_timer__deps: ['$QuillopTimer'],
-  quillop_page_set_timer: function (ms) {
+  quillop_timer_set__deps: ['$QuillopTimer'],
+  quillop_timer_set: function (ms) {
     var T = QuillopTimer;
     if (T.timer) clearTimeout(T.timer);
     T.timer = setTimeout(T.fire, ms);
     T.due = performance.now() + ms;
   },
 
-  quillop_page_clear_timer__deps: ['$QuillopTimer'],
-  quillop_page_clear_timer: function () {
+  quillop_timer_clear__deps: ['$QuillopTimer'],
+  quillop_timer_clear: function () {
     var T = QuillopTimer;
     if (T.timer) clearTimeout(T.timer);
     T.timer = 0;
   },
 
-  quillop_page_watch_frames__deps: ['$QuillopTimer'],
-  quillop_page_watch_frames: function () {
+  quillop_timer_watch_frames__deps: ['$QuillopTimer'],
+  quillop_timer_watch_frames: function () {
     var T = QuillopTimer;
     if (!window.requestAnimationFrame) return;
     var watching = T.watchedFrames > 0;

@@ -42,7 +42,7 @@ WebWindow* WebWindow::open() {
   window->width_ = world.width;
   window->height_ = world.height;
   quillop_page_show_world(world.width, world.height);
-  quillop_page_watch_pads();
+  quillop_pads_watch();
   // A phone or a tablet is played by touch from the start; any other screen once touched.
   if (quillop_fingers_coarse()) window->touched();
   return window;
@@ -108,6 +108,10 @@ void WebWindow::run() {
   settle();
 }
 
+void WebWindow::keep_button_left_of(double scene_x) {
+  quillop_button_left_of(scene_x);
+}
+
 void WebWindow::key(const BrowserKey& browser_key, bool repeat) {
   quillop_page_follow_ratio();
   input_ = PlayerInput::keys;  // a keyboard's press: a tablet with one is played by keys
@@ -121,7 +125,7 @@ void WebWindow::key(const BrowserKey& browser_key, bool repeat) {
 }
 
 void WebWindow::finger_down(int finger, double x) {
-  quillop_page_watch_frames();
+  quillop_timer_watch_frames();
   touched();
   // Pressed at once, for the least delay; the browser counts the tap as the player's action
   // only when it ends.
@@ -205,7 +209,7 @@ void WebWindow::pad(int index, bool plugged) {
 void WebWindow::poll_pads() {
   if (!pads_.any()) return;
   std::vector<std::int32_t> pressed(static_cast<std::size_t>(pads_.slots()), -1);
-  quillop_page_read_pads(pressed.data(), static_cast<int>(pressed.size()));
+  quillop_pads_read(pressed.data(), static_cast<int>(pressed.size()));
   for (std::size_t index = 0; index < pressed.size(); ++index) {
     for (const char* key : pads_.poll(static_cast<int>(index), pressed[index])) {
       if (on_key_) on_key_(KeyEvent{key});
@@ -232,12 +236,12 @@ void WebWindow::rearm() {
   if (next == armed_) return;
   armed_ = next;
   if (!next) {
-    quillop_page_clear_timer();
+    quillop_timer_clear();
     return;
   }
   // Whole milliseconds, rounded up: never sooner than the deadline.
   const double left_ms = std::chrono::duration<double, std::milli>(*next - Clock::now()).count();
-  quillop_page_set_timer(static_cast<int>(std::ceil(std::max(left_ms, 0.0))));
+  quillop_timer_set(static_cast<int>(std::ceil(std::max(left_ms, 0.0))));
 }
 
 }  // namespace quillop

@@ -1,55 +1,14 @@
-// The game's window and event loop in a browser page.
+// The game's window and event loop in a browser page: the canvas filling the page, keys,
+// fingers, game controllers and the one browser timer that wakes every timer.
 //
-// Binds: the page through its JavaScript libraries (web_page.h): web_page.js (the <canvas>,
-// the document's full-screen mode, resize, device pixel ratio and visibility events),
-// web_keys.js (keydown), web_fingers.js (Pointer Events, the "New game" button), web_pads.js
-// (the Gamepad API) and web_timer.js (setTimeout). Draws through WebRenderer.
+// Binds: the page through web_page.js, web_keys.js, web_fingers.js, web_pads.js and
+// web_timer.js (web_page.h). Draws through WebRenderer; after every key and every timer pass,
+// what the canvas has damaged is repainted.
 //
-// Does:
-//  - The canvas fills the page; its backing store follows the device pixel ratio, and
-//    follows it again when the window moves to another screen. Out of full-screen the scene
-//    is scaled whole into the page, aspect kept, centred on black.
-//  - screen_width/height: the page's world (page_world.h), from the screen's size in CSS
-//    pixels the way it is held: the screen itself on a desktop, a world of at least 1024x600
-//    in the screen's sideways proportions on a smaller one, letterboxed while a phone is held
-//    upright. Chosen when the page opens, and again by renew_world (a fresh game's, after the
-//    screen has turned: main/fresh_world.h).
-//  - Full-screen: browsers grant it only in answer to a player's action, so a full-screen
-//    asked for before one waits for the next key press (the first, that leaves the title) or
-//    the end of the next tap. It is asked for once: a browser that refuses it (a frame not
-//    allowed it) is not asked again on every key. F11 switches it on and off (once a press
-//    however long it is held) where the browser lets the page see the key; Escape leaves it,
-//    through the browser's own handling, and the game's rule for Escape runs too where the
-//    page sees the key.
-//  - Fingers (and pens): each one put down is the key of the half of the page it lands on
-//    (touch_halves.h), once however long it is held; the end of a tap is the player's
-//    action that allows sound and full-screen. The page's "New game" button is Space.
-//  - player_input: touch where the primary pointer is coarse when the page opens, or once a
-//    finger has landed; a key press brings back keys (a tablet with a keyboard). Once touch
-//    is used the button shows, and upright the bar says that sideways is bigger.
-//  - Keys: every keydown, held keys' repeats included, as its X keysym name (web_keys.h).
-//    The page keeps the keyboard: Space, the arrows and the other keys that would scroll or
-//    move focus do nothing else; keys with Ctrl, Alt or Meta, the function keys but F11,
-//    Escape, and Tab out of full-screen keep their browser meaning too.
-//  - A tick after a finger: the browser holds timers back once a finger lands, and a tick
-//    held back past its time runs at the next frame's start instead (web_timer.js), drawn
-//    into that frame.
-//  - Timers: the one TimerQueue, woken by one browser timer set for its soonest deadline.
-//    setTimeout takes whole milliseconds and never fires sooner than asked, so it is asked
-//    for the time left rounded up; when it fires, every timer due by the deadline it was set
-//    for fires (the page's clock, coarsened by the browser, may read a little less). A timer
-//    that fires late, as in a hidden tab the browser throttles, simply slows the game.
-//  - Game controllers (web_pads.h): while one is plugged in, their buttons are polled once
-//    a tick, at the start of each timer pass, and at least every 16 ms where no tick runs
-//    (the title); their presses reach the game as the keys they stand for. Browsers count
-//    no controller's button as a player's action: sound and full-screen wait for a key.
-//  - After every key and every timer pass, what the canvas has damaged is repainted.
-//
-// Supported: one window per page; a tab hidden and shown again (repainted whole), a canvas
-// whose pixels the browser dropped (repainted whole); any number of fingers at once; game
-// controllers of the standard mapping. Not supported: a window title (the page's is
-// "QUILLOP"), the mouse as a player's key (a click only gives the page the keyboard and the
-// sound).
+// Supported: one window per page; a tab hidden and shown again, or a canvas whose pixels the
+// browser dropped (repainted whole); any number of fingers at once; controllers of the
+// standard mapping. Not supported: a window title (the page's is "QUILLOP"), the mouse as a
+// player's key (a click only gives the page the keyboard and the sound).
 #pragma once
 
 #include <functional>
@@ -72,25 +31,46 @@ class WebWindow final : public Window {
   // One per page, living as long as the page.
   static WebWindow* open();
 
+  // Browsers grant full-screen only in a player's action: asked for before one, it waits for
+  // the next key press or the end of the next tap. It is asked for once (a browser that
+  // refused, as a frame not allowed it does, is not asked on every key). F11 switches it
+  // (once a press, however long held) where the page sees the key; Escape leaves it through
+  // the browser's own handling, and the game's rule for Escape runs too where it sees it.
   void set_fullscreen(bool on) override;
+  // The page's world (page_world.h), from the screen's size in CSS pixels the way it is held:
+  // chosen when the page opens and again by renew_world.
   int screen_width() const override { return width_; }
   int screen_height() const override { return height_; }
+  // The canvas fills the page, its backing store at the device pixel ratio (followed again
+  // on another screen); out of full-screen the scene is scaled whole, centred on black.
   void show(Canvas& canvas) override;
+  // Every keydown, held keys' repeats included, as its X keysym name (web_keys.h); a finger
+  // as the key of the half of the page it lands on (touch_halves.h), once however long held;
+  // the "New game" button as Space; a controller's presses as the keys they stand for.
   void on_key_press(std::function<void(const KeyEvent&)> handler) override;
+  // Touch where the primary pointer is coarse when the page opens, or once a finger has
+  // landed; a key press brings back keys (a tablet with a keyboard).
   PlayerInput player_input() const override { return input_; }
+  // One TimerQueue, woken by one browser timer set for its soonest deadline, rounded up to
+  // whole milliseconds; a timer late (a hidden tab throttled) simply slows the game.
   TimerId after(int ms, std::function<void()> fire) override;
   void after_cancel(TimerId id) override;
 
   // Runs in each player's action (a key press, before the game sees it; the end of a tap; a
   // click), in which the browser allows what it allows only then (sound, here).
   void on_player_action(std::function<void()> hook) { on_action_ = std::move(hook); }
+  // Keeps the "New game" button, where it lies in the scene, left of `scene_x` (scene px):
+  // the game's, where play begins.
+  void keep_button_left_of(double scene_x);
   // Shows the first frame; from then on the page's events drive the game. Returns at once.
   void run();
   // The world of the screen's present shape, shown from now on; true when it is another one
   // than the world so far (a game made for it is to follow).
   bool renew_world();
 
-  // From the page.
+  // From the page. The page keeps the keyboard: the keys that would scroll or move focus do
+  // nothing else; keys with Ctrl, Alt or Meta, the function keys but F11, Escape, and Tab out
+  // of full-screen keep their browser meaning too.
   void key(const BrowserKey& key, bool repeat);
   // A finger put down at `x` across the page (0 to 1); lifted (`lifted`, the end of a tap) or
   // taken away by the browser; every finger's end lost (the page lost its focus).
@@ -102,9 +82,15 @@ class WebWindow final : public Window {
   // finger, it is touch as any other finger is).
   void action();
   void new_game(bool by_finger);
+  // Fires every timer due by the deadline the browser's timer was set for (the page's clock,
+  // coarsened, may read a little less); a tick the browser held back after a finger landed
+  // runs at the next frame's start instead (web_timer.js).
   void timer();
   void layout(double sx, double sy, bool fullscreen);
   void shown();
+  // While a controller is plugged in, the buttons are polled at the start of each timer
+  // pass, and at least every 16 ms where no tick runs (the title). Browsers count no
+  // controller's button as a player's action: sound and full-screen wait for a key.
   void pad(int index, bool plugged);
 
  private:
@@ -118,7 +104,8 @@ class WebWindow final : public Window {
   void allow(bool fullscreen);
   void ask_fullscreen();
   void press(const std::string& keysym);
-  // Touch is used: the players' input, and the page's first time shows what touch needs.
+  // Touch is used: the players' input; the first time, the button shows, and upright the
+  // bar says that sideways is bigger.
   void touched();
 
   int width_ = 0, height_ = 0;
