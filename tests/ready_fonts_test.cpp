@@ -27,7 +27,8 @@ TEST(ReadyFonts, NoTextOfAnyScreenNeedsANewThread) {
     Raster raster(rig.canvas().width(), rig.canvas().height());
 
     const NoNewThreads none;
-    ASSERT_TRUE(none.available());
+    // Where threads cannot be withheld (Windows), there is nothing to show.
+    if (!none.available()) GTEST_SKIP() << "no way to withhold new threads here";
     renderer.repaint(raster.view());
     for (const auto& [score1, score2] : {std::pair{1, 0}, {0, 1}, {0, 0}}) {
       SCOPED_TRACE(score1 - score2);
