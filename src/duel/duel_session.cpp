@@ -161,6 +161,8 @@ void DuelSession::void_round(std::uint32_t tick) {
 }
 
 void DuelSession::poll() {
+  // Nothing goes to a friend who has gone, nor after this peer's own leave.
+  if (left_ || friend_left_ || refused_) return;
   if (ready() && own_tick_ > 0 && link_.now_ms() - last_sent_ms_ >= kDuelTickMs) send_tick();
 }
 

@@ -9,8 +9,14 @@ namespace quillop {
 
 namespace {
 
-// How soon a tick held back by the friend's missing presses is tried again.
+// How soon a tick held back by the friend's missing presses is tried again. A duel whose
+// friend has gone, or whose round is void, will not be back that soon: it waits a whole
+// tick between tries, so that it rests until the page ends it.
 constexpr int kStallRetryMs = 4;
+
+int stall_retry_ms(const DuelStatus& status) {
+  return status.state == DuelState::left || status.round_void ? kDuelTickMs : kStallRetryMs;
+}
 
 }  // namespace
 
@@ -24,7 +30,7 @@ void Hovra2Player::join_duel(DuelSession& session) {
 void Hovra2Player::duel_tick() {
   if (!duel->may_run()) {
     duel->poll();
-    loop_id = root.after(kStallRetryMs, [this] { game_loop(); });
+    loop_id = root.after(stall_retry_ms(duel->status()), [this] { game_loop(); });
     return;
   }
   const TickPlan plan = duel->begin_tick();
