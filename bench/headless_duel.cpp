@@ -8,11 +8,11 @@ namespace quillop::bench {
 
 namespace {
 
-// A virtual window whose tick timer runs inside a hook: the timer's id is the controller's
-// loop_id when it fires.
-class HookedWindow final : public Window {
+// A virtual window that keeps the deadline of the timer armed last, so that the caller can
+// tell when the controller's tick timer falls due and run that tick itself.
+class TickWindow final : public Window {
  public:
-  HookedWindow(int width, int height) : inner(width, height) {}
+  TickWindow(int width, int height) : inner(width, height) {}
   void set_fullscreen(bool on) override { inner.set_fullscreen(on); }
   int screen_width() const override { return inner.screen_width(); }
   int screen_height() const override { return inner.screen_height(); }
@@ -21,20 +21,20 @@ class HookedWindow final : public Window {
     inner.on_key_press(std::move(handler));
   }
   TimerId after(int ms, std::function<void()> fire) override {
-    auto id = std::make_shared<TimerId>();
-    *id = inner.after(ms, [this, id, fire = std::move(fire)] {
-      if (game && game->loop_id == *id && on_tick)
-        on_tick(fire);
-      else
-        fire();
-    });
-    return *id;
+    last_id = inner.after(ms, std::move(fire));
+    last_due = inner.now() + ms;
+    return last_id;
   }
   void after_cancel(TimerId id) override { inner.after_cancel(id); }
 
+  // Whether the controller's tick timer falls due within the next millisecond.
+  bool tick_due(const Hovra2Player& game) const {
+    return game.loop_id && *game.loop_id == last_id && last_due <= inner.now() + 1;
+  }
+
   testing::VirtualWindow inner;
-  const Hovra2Player* game = nullptr;
-  std::function<void(const std::function<void()>&)> on_tick;
+  TimerId last_id{};
+  double last_due = 0;
 };
 
 }  // namespace
@@ -51,7 +51,7 @@ struct HeadlessDuel::Peer {
   }
   QueuedDuelLink link;
   DuelSession session;
-  std::unique_ptr<HookedWindow> window;
+  std::unique_ptr<TickWindow> window;
   std::unique_ptr<SeededRandom> field;
   testing::RecordingTones tones;
   testing::HeldThreads threads;
@@ -96,28 +96,33 @@ void HeadlessDuel::step() {
     Peer& p = *peers_[side];
     if (!p.game && p.session.ready()) {
       const DuelWorld w = *p.session.world();
-      p.window = std::make_unique<HookedWindow>(w.width, w.height);
+      p.window = std::make_unique<TickWindow>(w.width, w.height);
       p.field = std::make_unique<SeededRandom>(*p.session.seed_words());
       p.game = std::make_unique<Hovra2Player>(*p.window, Devices{p.tones, p.threads, *p.field});
       p.game->join_duel(p.session);
-      p.window->game = p.game.get();
-      p.window->on_tick = [this, side](const std::function<void()>& fire) {
-        Peer& me = *peers_[side];
-        const std::uint32_t before = me.session.next_tick();
-        const bool was_running = running(*me.game);
-        if (side == 0)
-          probe_(fire);
-        else
-          fire();
-        if (me.session.next_tick() == before) return;  // stalled: tried again soon
-        if (side == 0 && was_running) {
-          ++running_ticks;
-          ran_running_tick_ = true;
-        }
-        between_ticks(side);
-      };
     }
-    if (p.window) p.window->inner.advance(1);
+    if (!p.window) continue;
+    if (!p.window->tick_due(*p.game)) {
+      p.window->inner.advance(1);
+      continue;
+    }
+    // The tick the way the timer would run it, run here so that only it is in the probe:
+    // any other timer due (a flash's end) fires first, outside.
+    Hovra2Player& g = *p.game;
+    g.root.after_cancel(*g.loop_id);
+    p.window->inner.advance(1);
+    const std::uint32_t before = p.session.next_tick();
+    const bool was_running = running(g);
+    if (side == 0)
+      probe_([&g] { g.game_loop(); });
+    else
+      g.game_loop();
+    if (p.session.next_tick() == before) continue;  // stalled: tried again soon
+    if (side == 0 && was_running) {
+      ++running_ticks;
+      ran_running_tick_ = true;
+    }
+    between_ticks(side);
   }
   pass_messages();
 }

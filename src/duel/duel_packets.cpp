@@ -31,8 +31,8 @@ bool known(std::uint8_t type) {
   return false;
 }
 
-// Fills a buffer of the largest packet's size, then hands over just the bytes written: one
-// allocation a packet, sent every tick.
+// Fills a buffer of the largest packet's size, with no allocation: a packet goes out every
+// tick.
 class Writer {
  public:
   explicit Writer(PacketType type) {
@@ -50,12 +50,10 @@ class Writer {
     std::copy(digest.begin(), digest.end(), bytes_.begin() + size_);
     size_ += digest.size();
   }
-  std::vector<std::uint8_t> done() const {
-    return std::vector<std::uint8_t>(bytes_.begin(), bytes_.begin() + size_);
-  }
+  PacketBytes done() const { return {bytes_, size_}; }
 
  private:
-  std::array<std::uint8_t, kHead + 36> bytes_{};
+  std::array<std::uint8_t, kMaxPacketSize> bytes_{};
   std::size_t size_ = 0;
 };
 
@@ -82,28 +80,28 @@ class Reader {
 };
 
 struct Encode {
-  std::vector<std::uint8_t> operator()(const HelloPacket& p) const {
+  PacketBytes operator()(const HelloPacket& p) const {
     Writer w(PacketType::hello);
     w.put(p.width);
     w.put(p.height);
     w.put(p.commitment);
     return w.done();
   }
-  std::vector<std::uint8_t> operator()(const RevealPacket& p) const {
+  PacketBytes operator()(const RevealPacket& p) const {
     Writer w(PacketType::reveal);
     w.put(p.secret);
     return w.done();
   }
-  std::vector<std::uint8_t> operator()(const CommandPacket& p) const {
+  PacketBytes operator()(const CommandPacket& p) const {
     Writer w(p.type);
     w.put(p.tick);
     w.put(p.round);
     return w.done();
   }
-  std::vector<std::uint8_t> operator()(const LeavePacket&) const {
+  PacketBytes operator()(const LeavePacket&) const {
     return Writer(PacketType::leave).done();
   }
-  std::vector<std::uint8_t> operator()(const TickPacket& p) const {
+  PacketBytes operator()(const TickPacket& p) const {
     Writer w(PacketType::tick);
     w.put(p.tick);
     w.put(p.presses);
@@ -163,8 +161,17 @@ bool fields_valid(const Packet& packet) {
 
 }  // namespace
 
-std::vector<std::uint8_t> encode_packet(const Packet& packet) {
+PacketBytes write_packet(const Packet& packet) {
   return std::visit(Encode{}, packet);
+}
+
+PacketBytes write_packet(const TickPacket& packet) {
+  return Encode{}(packet);
+}
+
+std::vector<std::uint8_t> encode_packet(const Packet& packet) {
+  const PacketBytes written = write_packet(packet);
+  return {written.view().begin(), written.view().end()};
 }
 
 DuelChannel packet_channel(const Packet& packet) {

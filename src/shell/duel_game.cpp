@@ -52,7 +52,8 @@ void Hovra2Player::duel_tick() {
   const ShapeId my_bird = me == 1 ? bird1 : bird2, other_bird = other == 1 ? bird1 : bird2;
 
   const bool running = started && (my_alive || other_alive) && !duel_void_shown;
-  FieldTick field{duel->next_tick(), started, gravity, {}};
+  FieldTick field{duel->next_tick(), started, gravity, std::move(duel_pipe_boxes)};
+  field.pipes.clear();
   const bool flap = duel_flap && running && my_alive;
   duel_flap = false;
   BirdState own{get_coords(my_bird).value_or(Box{}), my_vel, my_alive, my_score};
@@ -71,6 +72,7 @@ void Hovra2Player::duel_tick() {
     gravity += SPEED_INCREASE / 10;
   }
   duel->end_tick(field, flap, own);
+  duel_pipe_boxes = std::move(field.pipes);
 
   // The friend's bird: drawn where predicted while it lives, dead only once confirmed so.
   const BirdState& confirmed = duel->friend_confirmed();

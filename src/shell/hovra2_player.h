@@ -111,6 +111,8 @@ class Hovra2Player {
   DuelSession* duel = nullptr;
   bool duel_flap = false;
   bool duel_void_shown = false;
+  // The pipes' boxes handed to the session each tick, kept so that their room is reused.
+  std::vector<std::pair<Box, Box>> duel_pipe_boxes;
 
  private:
   void arm_tick();
