@@ -38,7 +38,7 @@ DuelStatus DuelSession::status() const {
   // The round trip is never negative: rounding half up is rounding half away from zero.
   s.round_trip_ms = int(rtt_ms_ + 0.5);
   s.round_void = void_round_ && *void_round_ == round_;
-  const double silent = link_.now_ms() - last_heard_ms_;
+  const double silent = left_ || friend_left_ || refused_ ? 0 : link_.now_ms() - last_heard_ms_;
   if (gone(silent))
     s.state = DuelState::left;
   else if (!friend_heard_)
@@ -60,8 +60,8 @@ bool DuelSession::may_run() const {
          !gone(link_.now_ms() - last_heard_ms_);
 }
 
-double DuelSession::friend_tick_estimate() const {
-  const double since = link_.now_ms() - friend_newest_at_ms_ + rtt_ms_ / 2;
+double DuelSession::friend_tick_estimate(double now) const {
+  const double since = now - friend_newest_at_ms_ + rtt_ms_ / 2;
   return friend_newest_ + since / kDuelTickMs;
 }
 
@@ -125,17 +125,17 @@ void DuelSession::end_tick(const FieldTick& field, bool flap, const BirdState& o
     ++predicted_tick_;
     predicted_ = step_bird(predicted_, false, fields_[predicted_tick_ % kRing], world_->height);
   }
-  send_tick();
+  const double now = link_.now_ms();
+  send_tick(now);
 
   // Fixed steps on this peer's clock; a little longer while it runs ahead of the friend. A
   // tick late by more than a step (a stall, a busy machine) starts the steps afresh rather
   // than hurry to catch up.
-  const double now = link_.now_ms();
   if (!due_known_ || due_ms_ < now - kDuelTickMs) due_ms_ = now;
   due_known_ = true;
   double slow = 0;
   if (friend_newest_ > 0) {
-    const double ahead = next_tick() - friend_tick_estimate();
+    const double ahead = next_tick() - friend_tick_estimate(now);
     if (ahead > 1.5) slow = std::min(4.0, std::floor(ahead));
   }
   due_ms_ += kDuelTickMs + slow;
@@ -181,7 +181,8 @@ void DuelSession::void_round(std::uint32_t tick) {
 void DuelSession::poll() {
   // Nothing goes to a friend who has gone, nor after this peer's own leave.
   if (left_ || friend_left_ || refused_) return;
-  if (ready() && own_tick_ > 0 && link_.now_ms() - last_sent_ms_ >= kDuelTickMs) send_tick();
+  const double now = link_.now_ms();
+  if (ready() && own_tick_ > 0 && now - last_sent_ms_ >= kDuelTickMs) send_tick(now);
 }
 
 void DuelSession::leave() {
@@ -190,8 +191,7 @@ void DuelSession::leave() {
   left_ = true;
 }
 
-void DuelSession::send_tick() {
-  const double now = link_.now_ms();
+void DuelSession::send_tick(double now) {
   TickPacket p;
   p.tick = own_tick_;
   p.presses = own_presses_;

@@ -119,7 +119,7 @@ class DuelSession {
   void take(const LeavePacket& p);
   void take(const TickPacket& p);
   void send(const Packet& packet);
-  void send_tick();
+  void send_tick(double now);
   void confirm();
   void predict_from_confirmed();
   // Whether the duel is over for this peer, after `silent_ms` without a word from the friend.
@@ -127,7 +127,7 @@ class DuelSession {
   void void_round(std::uint32_t tick);
   void schedule(PacketType type);
   bool friend_press(std::uint32_t tick) const;
-  double friend_tick_estimate() const;
+  double friend_tick_estimate(double now) const;
 
   static constexpr std::uint32_t kRing = 128;
 

@@ -20,6 +20,22 @@ int stall_retry_ms(const DuelStatus& status) {
 
 }  // namespace
 
+// The pairs' boxes, oldest first, in one pass over the surface's shapes: both are kept in
+// creation order, so each id is found by walking on from the last. An id not found on the way
+// is looked up as usual.
+void Hovra2Player::pipe_boxes(std::vector<std::pair<Box, Box>>& out) const {
+  const std::vector<Shape>& shapes = canvas.shapes();
+  auto at = shapes.begin();
+  const auto box_of = [&](ShapeId id) {
+    while (at != shapes.end() && at->id < id) ++at;
+    return at != shapes.end() && at->id == id ? at->box : get_coords(id).value_or(Box{});
+  };
+  for (const auto& [top, bottom] : pipes) {
+    const Box top_box = box_of(top);
+    out.emplace_back(top_box, box_of(bottom));
+  }
+}
+
 void Hovra2Player::join_duel(DuelSession& session) {
   duel = &session;
   intro = false;
@@ -59,8 +75,7 @@ void Hovra2Player::duel_tick() {
   BirdState own{get_coords(my_bird).value_or(Box{}), my_vel, my_alive, my_score};
   if (running) {
     update_pipes();
-    for (const auto& [top, bottom] : pipes)
-      field.pipes.emplace_back(get_coords(top).value_or(Box{}), get_coords(bottom).value_or(Box{}));
+    pipe_boxes(field.pipes);
     const BirdState before = own;
     own = step_bird(own, flap, field, HEIGHT);
     // By the velocity itself, as the step moved the box: the canvas then holds its very bits.

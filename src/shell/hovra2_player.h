@@ -55,6 +55,7 @@ class Hovra2Player {
   void join_duel(DuelSession& session);
   void duel_tick();
   void duel_key(const std::string& key);
+  void pipe_boxes(std::vector<std::pair<Box, Box>>& out) const;
   void show_void_text();
 
   // Playfield.
