@@ -130,7 +130,7 @@ void HeadlessDuel::step() {
 void HeadlessDuel::between_ticks(int side) {
   Peer& p = *peers_[side];
   Hovra2Player& g = *p.game;
-  p.threads.run_all();  // the death jingles, silent
+  p.threads.run_all();     // the death jingles, silent
   g.canvas.take_damage();  // as the window's repaint would, between ticks
   if (side == 0 && g.game_over_shown) {
     p.window->inner.press("space");

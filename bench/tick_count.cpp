@@ -57,8 +57,7 @@ void count_duel(int ticks, double delay_ms) {
   const auto& c = duel.session(0).counters();
   std::printf("tick_count: duel %llu Running ticks, round %d, %llu ticks simulated again\n",
               static_cast<unsigned long long>(duel.running_ticks - from),
-              int(duel.session(0).round()),
-              static_cast<unsigned long long>(c.resimulated_ticks));
+              int(duel.session(0).round()), static_cast<unsigned long long>(c.resimulated_ticks));
 }
 
 }  // namespace

@@ -113,9 +113,7 @@ struct Encode {
     w.put(p.round);
     return w.done();
   }
-  PacketBytes operator()(const LeavePacket&) const {
-    return Writer(PacketType::leave).done();
-  }
+  PacketBytes operator()(const LeavePacket&) const { return Writer(PacketType::leave).done(); }
   PacketBytes operator()(const TickPacket& p) const {
     Writer w(PacketType::tick);
     w.put(p.tick);
