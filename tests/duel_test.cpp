@@ -282,8 +282,9 @@ TEST(Duel, APeerAheadSlowsDownUntilBothRunATickTogether) {
     return rig.ran_at[0].at(tick) - rig.ran_at[1].at(tick);
   };
   EXPECT_GE(gap(from), 5 * kDuelTickMs);  // the friend ran its tick that much sooner
-  for (std::uint32_t t = from + 100; t <= from + 120; ++t)
-    EXPECT_LE(std::abs(gap(t)), 2 * kDuelTickMs) << t;
+  // Within a tick of each other some sixty ticks on, and from then on.
+  for (std::uint32_t t = from + 60; t <= from + 120; ++t)
+    EXPECT_LE(std::abs(gap(t)), kDuelTickMs) << t;
   // A little slower a tick, and never held back on the way.
   for (std::uint32_t t = from + 1; t <= from + 120; ++t) {
     const double step = rig.ran_at[1].at(t) - rig.ran_at[1].at(t - 1);
