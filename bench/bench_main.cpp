@@ -10,10 +10,12 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <functional>
 #include <thread>
 #include <vector>
 
 #include "bench/headless.h"
+#include "bench/headless_duel.h"
 #include "platform/cairo/renderer.h"
 #include "platform/raster/raster.h"
 #include "platform/raster/scaled_picture.h"
@@ -64,6 +66,28 @@ void RunningTickViaVirtualClock(benchmark::State& state) {
   }
 }
 BENCHMARK(RunningTickViaVirtualClock)->UseManualTime();
+
+// (a') One peer's Running tick in a duel: its tick timer's runs (stalled tries included) and
+// every message its session took from the link since its last tick, the friend's presses
+// simulated again there. Both peers fly by the autopilot over an in-memory link with the
+// one-way delay given, on one virtual clock; the friend's work is not timed.
+void DuelRunningTick(benchmark::State& state) {
+  double seconds = 0;
+  HeadlessDuel duel(kWidth, kHeight, double(state.range(0)),
+                    [&](const std::function<void()>& work) {
+                      const auto start = Clock::now();
+                      work();
+                      seconds += seconds_since(start);
+                    });
+  for (auto _ : state) {
+    seconds = 0;
+    duel.run_tick();
+    state.SetIterationTime(seconds);
+  }
+  state.counters["simulated_again"] =
+      double(duel.session(0).counters().resimulated_ticks) / double(duel.running_ticks);
+}
+BENCHMARK(DuelRunningTick)->UseManualTime()->Arg(20)->Arg(40);
 
 // What the autopilot costs per tick (not part of the game; for reading the figures above).
 void AutopilotDecision(benchmark::State& state) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <deque>
 #include <functional>
@@ -54,14 +55,17 @@ struct DuelRig {
       DuelPeer& p = peers[side];
       if (net.frozen(side) || !p.join()) continue;
       const std::uint32_t before = p.session.next_tick();
+      const std::optional<TimerId> armed = p.game->loop_id;
       if (autopilot && p.game->started && int(net.now()) % 16 == side * 5 &&
           wants_flap(*p.game, side == 0 ? p.game->bird1 : p.game->bird2, side == 0 ? 5 : 30)) {
         p.window->press(side == 0 ? "w" : "Up");
         presses[side].push_back({before, net.now()});
       }
       p.window->advance(1);
+      if (p.game->loop_id != armed) ++wakeups[side];
       const std::uint32_t ran = p.session.next_tick() - 1;
       if (ran != before - 1) {
+        ran_at[side][ran] = net.now();
         own[side][ran] = p.own();
         if (p.game->started) check_never_corrected(side, ran);
         check_friend(side);
@@ -131,6 +135,8 @@ struct DuelRig {
   DuelPeer peers[2];
   bool autopilot = true;
   std::map<std::uint32_t, BirdState> own[2];
+  std::map<std::uint32_t, double> ran_at[2];  // when each tick ran, on the virtual clock
+  int wakeups[2] = {0, 0};                    // runs of the controller's tick timer
   int corrections[2] = {0, 0};
   int premature_deaths[2] = {0, 0};
   std::deque<std::pair<std::uint32_t, double>> presses[2];  // a flap's tick, and when pressed
@@ -226,6 +232,65 @@ TEST(Duel, APeerThatLeavesIsLeftAtOnceOnTheOtherScreen) {
   const std::uint32_t tick = rig.peers[0].session.next_tick();
   rig.run_until([] { return false; }, rig.net.now() + 500);
   EXPECT_EQ(rig.peers[0].session.next_tick(), tick);
+}
+
+// A duel that cannot go on rests: its controller wakes no more often than a tick, and a
+// session that has left sends nothing after its leave.
+TEST(Duel, ALeftOrVoidSessionWaitsAtRestInsteadOfRetrying) {
+  const auto rests = [](DuelRig& rig, int side) {
+    const int from = rig.wakeups[side];
+    rig.run_until([] { return false; }, rig.net.now() + 1000);
+    return rig.wakeups[side] - from;
+  };
+  const int kMost = 1000 / kDuelTickMs + 1;
+  {
+    SCOPED_TRACE("the friend leaves");
+    DuelRig rig({30});
+    start(rig);
+    rig.peers[1].session.leave();
+    ASSERT_TRUE(rig.run_until([&] { return state_of(rig, 0) == DuelState::left; }, 5000));
+    const std::uint64_t sent = rig.net.bytes_sent(1);
+    EXPECT_LE(rests(rig, 0), kMost);
+    EXPECT_LE(rests(rig, 1), kMost);
+    EXPECT_EQ(rig.net.bytes_sent(1), sent);
+  }
+  {
+    SCOPED_TRACE("the round is void, then the friend goes silent");
+    DuelRig rig({30});
+    start(rig);
+    const DuelSession& s = rig.peers[0].session;
+    rig.net.end(1).send(DuelChannel::reliable,
+                        encode_packet(CommandPacket{PacketType::voided, s.next_tick(), 0}));
+    ASSERT_TRUE(rig.run_until([&] { return rig.peers[0].game->duel_void_shown; }, 5000));
+    rig.net.freeze(1, true);
+    ASSERT_TRUE(rig.run_until([&] { return !s.may_run(); }, 5000));
+    EXPECT_LE(rests(rig, 0), kMost);
+  }
+}
+
+// A peer that got ahead (here its friend stood still for six ticks) stretches its ticks a
+// little, never stalls, until both run each tick at about the same moment.
+TEST(Duel, APeerAheadSlowsDownUntilBothRunATickTogether) {
+  DuelRig rig({30});
+  start(rig);
+  rig.net.freeze(0, true);
+  rig.run_until([] { return false; }, rig.net.now() + 6 * kDuelTickMs);
+  rig.net.freeze(0, false);
+  const std::uint32_t from = rig.peers[0].session.next_tick() + 1;
+  ASSERT_TRUE(rig.run_until([&] { return rig.peers[0].session.next_tick() > from + 120; }, 10000));
+  const auto gap = [&](std::uint32_t tick) {
+    return rig.ran_at[0].at(tick) - rig.ran_at[1].at(tick);
+  };
+  EXPECT_GE(gap(from), 5 * kDuelTickMs);  // the friend ran its tick that much sooner
+  // Within a tick of each other some sixty ticks on, and from then on.
+  for (std::uint32_t t = from + 60; t <= from + 120; ++t)
+    EXPECT_LE(std::abs(gap(t)), kDuelTickMs) << t;
+  // A little slower a tick, and never held back on the way.
+  for (std::uint32_t t = from + 1; t <= from + 120; ++t) {
+    const double step = rig.ran_at[1].at(t) - rig.ran_at[1].at(t - 1);
+    EXPECT_GE(step, kDuelTickMs) << t;
+    EXPECT_LE(step, kDuelTickMs + 4) << t;
+  }
 }
 
 // Each peer's tick of an event, seen from the outside as the tick that ran when it showed.

@@ -19,16 +19,22 @@ void die(BirdState& bird, std::uint32_t tick) {
   bird.died_at = tick;
 }
 
-struct Fnv {
+// A word at a time, then the words' bits spread over the whole: a handful of instructions a
+// word, for two hashes every tick.
+struct Mix {
   std::uint64_t h = 1469598103934665603ull;
-  void add(const void* data, std::size_t n) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
-  }
+  void add(std::uint64_t word) { h = (h ^ word) * 1099511628211ull; }
   void add(double v) {
     std::uint64_t bits;
     std::memcpy(&bits, &v, sizeof bits);
-    add(&bits, sizeof bits);
+    add(bits);
+  }
+  std::uint32_t done() const {
+    std::uint64_t x = h;
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdull;
+    x ^= x >> 33;
+    return std::uint32_t(x ^ (x >> 32));
   }
 };
 
@@ -53,17 +59,17 @@ BirdState step_bird(BirdState bird, bool flap, const FieldTick& field, int heigh
 }
 
 std::uint32_t bird_hash(const BirdState& bird, std::uint32_t tick) {
-  Fnv f;
-  f.add(&tick, sizeof tick);
+  Mix m;
+  m.add(std::uint64_t(tick));
   // A dead bird's oval is gone from its own peer's canvas: only its score still counts.
   if (bird.alive) {
-    f.add(bird.box.y1);
-    f.add(bird.box.y2);
-    f.add(bird.vel);
+    m.add(bird.box.y1);
+    m.add(bird.box.y2);
+    m.add(bird.vel);
   }
-  const std::int64_t facts[2] = {bird.alive ? 1 : 0, bird.score};
-  f.add(facts, sizeof facts);
-  return std::uint32_t(f.h ^ (f.h >> 32));
+  m.add(std::uint64_t(bird.alive ? 1 : 0));
+  m.add(std::uint64_t(bird.score));
+  return m.done();
 }
 
 }  // namespace quillop

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 
 namespace quillop {
 
@@ -24,39 +26,46 @@ std::size_t size_of(PacketType type) {
 }
 
 bool known(std::uint8_t type) {
-  for (PacketType t :
-       {PacketType::hello, PacketType::reveal, PacketType::start, PacketType::restart,
-        PacketType::leave, PacketType::voided, PacketType::tick})
-    if (type == std::uint8_t(t)) return true;
+  switch (PacketType(type)) {
+    case PacketType::hello:
+    case PacketType::reveal:
+    case PacketType::start:
+    case PacketType::restart:
+    case PacketType::leave:
+    case PacketType::voided:
+    case PacketType::tick: return true;
+  }
   return false;
 }
 
-// Fills a buffer of the largest packet's size, then hands over just the bytes written: one
-// allocation a packet, sent every tick.
+// Fills a buffer of the largest packet's size, with no allocation: a packet goes out every
+// tick.
 class Writer {
  public:
   explicit Writer(PacketType type) {
-    bytes_[0] = kDuelVersion;
-    bytes_[1] = std::uint8_t(type);
-    size_ = 2;
+    out_.bytes[0] = kDuelVersion;
+    out_.bytes[1] = std::uint8_t(type);
+    out_.size = 2;
     put(std::uint16_t(size_of(type)));
   }
   template <typename T>
   void put(T value) {
-    for (std::size_t i = 0; i < sizeof(T); ++i) bytes_[size_ + i] = std::uint8_t(value >> (8 * i));
-    size_ += sizeof(T);
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(out_.bytes.data() + out_.size, &value, sizeof(T));
+    } else {
+      for (std::size_t i = 0; i < sizeof(T); ++i)
+        out_.bytes[out_.size + i] = std::uint8_t(value >> (8 * i));
+    }
+    out_.size += sizeof(T);
   }
   void put(const Digest& digest) {
-    std::copy(digest.begin(), digest.end(), bytes_.begin() + size_);
-    size_ += digest.size();
+    std::copy(digest.begin(), digest.end(), out_.bytes.begin() + out_.size);
+    out_.size += digest.size();
   }
-  std::vector<std::uint8_t> done() const {
-    return std::vector<std::uint8_t>(bytes_.begin(), bytes_.begin() + size_);
-  }
+  const PacketBytes& done() const { return out_; }
 
  private:
-  std::array<std::uint8_t, kHead + 36> bytes_{};
-  std::size_t size_ = 0;
+  PacketBytes out_;
 };
 
 class Reader {
@@ -65,7 +74,11 @@ class Reader {
   template <typename T>
   T get() {
     T value = 0;
-    for (std::size_t i = 0; i < sizeof(T); ++i) value |= T(T(bytes_[at_ + i]) << (8 * i));
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&value, bytes_.data() + at_, sizeof(T));
+    } else {
+      for (std::size_t i = 0; i < sizeof(T); ++i) value |= T(T(bytes_[at_ + i]) << (8 * i));
+    }
     at_ += sizeof(T);
     return value;
   }
@@ -82,28 +95,26 @@ class Reader {
 };
 
 struct Encode {
-  std::vector<std::uint8_t> operator()(const HelloPacket& p) const {
+  PacketBytes operator()(const HelloPacket& p) const {
     Writer w(PacketType::hello);
     w.put(p.width);
     w.put(p.height);
     w.put(p.commitment);
     return w.done();
   }
-  std::vector<std::uint8_t> operator()(const RevealPacket& p) const {
+  PacketBytes operator()(const RevealPacket& p) const {
     Writer w(PacketType::reveal);
     w.put(p.secret);
     return w.done();
   }
-  std::vector<std::uint8_t> operator()(const CommandPacket& p) const {
+  PacketBytes operator()(const CommandPacket& p) const {
     Writer w(p.type);
     w.put(p.tick);
     w.put(p.round);
     return w.done();
   }
-  std::vector<std::uint8_t> operator()(const LeavePacket&) const {
-    return Writer(PacketType::leave).done();
-  }
-  std::vector<std::uint8_t> operator()(const TickPacket& p) const {
+  PacketBytes operator()(const LeavePacket&) const { return Writer(PacketType::leave).done(); }
+  PacketBytes operator()(const TickPacket& p) const {
     Writer w(PacketType::tick);
     w.put(p.tick);
     w.put(p.presses);
@@ -163,8 +174,17 @@ bool fields_valid(const Packet& packet) {
 
 }  // namespace
 
-std::vector<std::uint8_t> encode_packet(const Packet& packet) {
+PacketBytes write_packet(const Packet& packet) {
   return std::visit(Encode{}, packet);
+}
+
+PacketBytes write_packet(const TickPacket& packet) {
+  return Encode{}(packet);
+}
+
+std::vector<std::uint8_t> encode_packet(const Packet& packet) {
+  const PacketBytes written = write_packet(packet);
+  return {written.view().begin(), written.view().end()};
 }
 
 DuelChannel packet_channel(const Packet& packet) {

@@ -16,6 +16,7 @@
 // Supported: version 1. Not supported: a packet of any other size, type or channel.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -79,6 +80,19 @@ struct Decoded {
   DropReason reason = DropReason::size;  // when there is no packet
 };
 
+// The largest packet, hello.
+inline constexpr std::size_t kMaxPacketSize = 40;
+
+// A packet's bytes held in place, for sending without an allocation.
+struct PacketBytes {
+  std::array<std::uint8_t, kMaxPacketSize> bytes{};
+  std::size_t size = 0;
+  std::span<const std::uint8_t> view() const { return {bytes.data(), size}; }
+};
+
+PacketBytes write_packet(const Packet& packet);
+// The same for the packet of every tick, without the variant.
+PacketBytes write_packet(const TickPacket& packet);
 std::vector<std::uint8_t> encode_packet(const Packet& packet);
 // The channel each packet goes on.
 DuelChannel packet_channel(const Packet& packet);

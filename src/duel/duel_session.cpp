@@ -35,10 +35,11 @@ std::optional<std::array<std::uint32_t, 8>> DuelSession::seed_words() const {
 
 DuelStatus DuelSession::status() const {
   DuelStatus s;
-  s.round_trip_ms = int(std::lround(rtt_ms_));
+  // The round trip is never negative: rounding half up is rounding half away from zero.
+  s.round_trip_ms = int(rtt_ms_ + 0.5);
   s.round_void = void_round_ && *void_round_ == round_;
-  const double silent = link_.now_ms() - last_heard_ms_;
-  if (left_ || friend_left_ || refused_ || (ready() && silent >= kLeftMs))
+  const double silent = left_ || friend_left_ || refused_ ? 0 : link_.now_ms() - last_heard_ms_;
+  if (gone(silent))
     s.state = DuelState::left;
   else if (!friend_heard_)
     s.state = DuelState::waiting;
@@ -49,14 +50,18 @@ DuelStatus DuelSession::status() const {
   return s;
 }
 
-bool DuelSession::may_run() const {
-  const std::uint32_t n = next_tick();
-  return ready() && status().state != DuelState::left && n <= friend_known_ + kLeadTicks &&
-         n <= friend_knows_ + kPressWindow;
+bool DuelSession::gone(double silent_ms) const {
+  return left_ || friend_left_ || refused_ || (ready() && silent_ms >= kLeftMs);
 }
 
-double DuelSession::friend_tick_estimate() const {
-  const double since = link_.now_ms() - friend_newest_at_ms_ + rtt_ms_ / 2;
+bool DuelSession::may_run() const {
+  const std::uint32_t n = next_tick();
+  return ready() && n <= friend_known_ + kLeadTicks && n <= friend_knows_ + kPressWindow &&
+         !gone(link_.now_ms() - last_heard_ms_);
+}
+
+double DuelSession::friend_tick_estimate(double now) const {
+  const double since = now - friend_newest_at_ms_ + rtt_ms_ / 2;
   return friend_newest_ + since / kDuelTickMs;
 }
 
@@ -100,6 +105,7 @@ TickPlan DuelSession::begin_tick() {
     // The last round's presses no longer matter: the friend's bird starts afresh here.
     confirmed_ = fresh_bird(friend_player(), world_->height);
     confirmed_tick_ = n - 1;
+    predict_from_confirmed();
   }
   if (start_at_ == n && start_round_ == round_ && !started_) {
     plan.start = true;
@@ -115,17 +121,21 @@ void DuelSession::end_tick(const FieldTick& field, bool flap, const BirdState& o
   own_hash_ = bird_hash(own, own_tick_);
   fields_[own_tick_ % kRing] = field;
   confirm();
-  send_tick();
+  while (predicted_tick_ < own_tick_) {
+    ++predicted_tick_;
+    predicted_ = step_bird(predicted_, false, fields_[predicted_tick_ % kRing], world_->height);
+  }
+  const double now = link_.now_ms();
+  send_tick(now);
 
   // Fixed steps on this peer's clock; a little longer while it runs ahead of the friend. A
   // tick late by more than a step (a stall, a busy machine) starts the steps afresh rather
   // than hurry to catch up.
-  const double now = link_.now_ms();
   if (!due_known_ || due_ms_ < now - kDuelTickMs) due_ms_ = now;
   due_known_ = true;
   double slow = 0;
   if (friend_newest_ > 0) {
-    const double ahead = next_tick() - friend_tick_estimate();
+    const double ahead = next_tick() - friend_tick_estimate(now);
     if (ahead > 1.5) slow = std::min(4.0, std::floor(ahead));
   }
   due_ms_ += kDuelTickMs + slow;
@@ -139,8 +149,11 @@ void DuelSession::confirm() {
   const std::uint32_t limit = std::min(friend_known_, own_tick_);
   while (confirmed_tick_ < limit) {
     const std::uint32_t t = confirmed_tick_ + 1;
-    confirmed_ = step_bird(confirmed_, friend_press(t), fields_[t % kRing], world_->height);
+    const bool press = friend_press(t);
+    confirmed_ = step_bird(confirmed_, press, fields_[t % kRing], world_->height);
     confirmed_tick_ = t;
+    // A tick confirmed without a press is the very step the prediction took: it stays.
+    if (press || predicted_tick_ < t) predict_from_confirmed();
     ++counters_.resimulated_ticks;
     const auto& hash = friend_hashes_[t % kRing];
     if (hash && hash->first == t && hash->second != bird_hash(confirmed_, t)) void_round(t);
@@ -148,10 +161,15 @@ void DuelSession::confirm() {
 }
 
 BirdState DuelSession::friend_predicted() const {
-  BirdState bird = confirmed_;
-  for (std::uint32_t t = confirmed_tick_ + 1; t <= own_tick_; ++t)
+  BirdState bird = predicted_;
+  for (std::uint32_t t = predicted_tick_ + 1; t <= own_tick_; ++t)
     bird = step_bird(bird, false, fields_[t % kRing], world_->height);
   return bird;
+}
+
+void DuelSession::predict_from_confirmed() {
+  predicted_ = confirmed_;
+  predicted_tick_ = confirmed_tick_;
 }
 
 void DuelSession::void_round(std::uint32_t tick) {
@@ -161,7 +179,10 @@ void DuelSession::void_round(std::uint32_t tick) {
 }
 
 void DuelSession::poll() {
-  if (ready() && own_tick_ > 0 && link_.now_ms() - last_sent_ms_ >= kDuelTickMs) send_tick();
+  // Nothing goes to a friend who has gone, nor after this peer's own leave.
+  if (left_ || friend_left_ || refused_) return;
+  const double now = link_.now_ms();
+  if (ready() && own_tick_ > 0 && now - last_sent_ms_ >= kDuelTickMs) send_tick(now);
 }
 
 void DuelSession::leave() {
@@ -170,8 +191,7 @@ void DuelSession::leave() {
   left_ = true;
 }
 
-void DuelSession::send_tick() {
-  const double now = link_.now_ms();
+void DuelSession::send_tick(double now) {
   TickPacket p;
   p.tick = own_tick_;
   p.presses = own_presses_;
@@ -182,14 +202,16 @@ void DuelSession::send_tick() {
   p.echo = echo_;
   p.echo_age = echo_known_ ? std::uint16_t(std::min(65534.0, now - echo_taken_ms_)) : kNoEcho;
   p.round = round_;
-  send(p);
+  const PacketBytes bytes = write_packet(p);
+  counters_.bytes_sent += bytes.size;
+  link_.send(DuelChannel::unreliable, bytes.view());
   last_sent_ms_ = now;
 }
 
 void DuelSession::send(const Packet& packet) {
-  const std::vector<std::uint8_t> bytes = encode_packet(packet);
-  counters_.bytes_sent += bytes.size();
-  link_.send(packet_channel(packet), bytes);
+  const PacketBytes bytes = write_packet(packet);
+  counters_.bytes_sent += bytes.size;
+  link_.send(packet_channel(packet), bytes.view());
 }
 
 void DuelSession::receive(DuelChannel channel, std::span<const std::uint8_t> bytes) {
@@ -213,6 +235,7 @@ void DuelSession::take(const HelloPacket& p) {
   last_heard_ms_ = link_.now_ms();
   world_ = agree_duel_world(setup_.world, proposed);
   confirmed_ = fresh_bird(friend_player(), world_->height);
+  predict_from_confirmed();
   seed_agreement_.take_commitment(p.commitment);
   send(RevealPacket{*seed_agreement_.reveal()});
 }

@@ -119,12 +119,15 @@ class DuelSession {
   void take(const LeavePacket& p);
   void take(const TickPacket& p);
   void send(const Packet& packet);
-  void send_tick();
+  void send_tick(double now);
   void confirm();
+  void predict_from_confirmed();
+  // Whether the duel is over for this peer, after `silent_ms` without a word from the friend.
+  bool gone(double silent_ms) const;
   void void_round(std::uint32_t tick);
   void schedule(PacketType type);
   bool friend_press(std::uint32_t tick) const;
-  double friend_tick_estimate() const;
+  double friend_tick_estimate(double now) const;
 
   static constexpr std::uint32_t kRing = 128;
 
@@ -164,6 +167,10 @@ class DuelSession {
   std::array<FieldTick, kRing> fields_{};
   BirdState confirmed_;
   std::uint32_t confirmed_tick_ = 0;
+  // The friend's bird stepped on without a press from its confirmed tick, kept from tick to
+  // tick and started again from the confirmed bird only when a confirmed press differs.
+  BirdState predicted_;
+  std::uint32_t predicted_tick_ = 0;
   DuelCounters counters_;
 };
 

@@ -9,10 +9,32 @@ namespace quillop {
 
 namespace {
 
-// How soon a tick held back by the friend's missing presses is tried again.
+// How soon a tick held back by the friend's missing presses is tried again. A duel whose
+// friend has gone, or whose round is void, will not be back that soon: it waits a whole
+// tick between tries, so that it rests until the page ends it.
 constexpr int kStallRetryMs = 4;
 
+int stall_retry_ms(const DuelStatus& status) {
+  return status.state == DuelState::left || status.round_void ? kDuelTickMs : kStallRetryMs;
+}
+
 }  // namespace
+
+// The pairs' boxes, oldest first, in one pass over the surface's shapes: both are kept in
+// creation order, so each id is found by walking on from the last. An id not found on the way
+// is looked up as usual.
+void Hovra2Player::pipe_boxes(std::vector<std::pair<Box, Box>>& out) const {
+  const std::vector<Shape>& shapes = canvas.shapes();
+  auto at = shapes.begin();
+  const auto box_of = [&](ShapeId id) {
+    while (at != shapes.end() && at->id < id) ++at;
+    return at != shapes.end() && at->id == id ? at->box : get_coords(id).value_or(Box{});
+  };
+  for (const auto& [top, bottom] : pipes) {
+    const Box top_box = box_of(top);
+    out.emplace_back(top_box, box_of(bottom));
+  }
+}
 
 void Hovra2Player::join_duel(DuelSession& session) {
   duel = &session;
@@ -24,7 +46,7 @@ void Hovra2Player::join_duel(DuelSession& session) {
 void Hovra2Player::duel_tick() {
   if (!duel->may_run()) {
     duel->poll();
-    loop_id = root.after(kStallRetryMs, [this] { game_loop(); });
+    loop_id = root.after(stall_retry_ms(duel->status()), [this] { game_loop(); });
     return;
   }
   const TickPlan plan = duel->begin_tick();
@@ -46,14 +68,14 @@ void Hovra2Player::duel_tick() {
   const ShapeId my_bird = me == 1 ? bird1 : bird2, other_bird = other == 1 ? bird1 : bird2;
 
   const bool running = started && (my_alive || other_alive) && !duel_void_shown;
-  FieldTick field{duel->next_tick(), started, gravity, {}};
+  FieldTick field{duel->next_tick(), started, gravity, std::move(duel_pipe_boxes)};
+  field.pipes.clear();
   const bool flap = duel_flap && running && my_alive;
   duel_flap = false;
   BirdState own{get_coords(my_bird).value_or(Box{}), my_vel, my_alive, my_score};
   if (running) {
     update_pipes();
-    for (const auto& [top, bottom] : pipes)
-      field.pipes.emplace_back(get_coords(top).value_or(Box{}), get_coords(bottom).value_or(Box{}));
+    pipe_boxes(field.pipes);
     const BirdState before = own;
     own = step_bird(own, flap, field, HEIGHT);
     // By the velocity itself, as the step moved the box: the canvas then holds its very bits.
@@ -65,6 +87,7 @@ void Hovra2Player::duel_tick() {
     gravity += SPEED_INCREASE / 10;
   }
   duel->end_tick(field, flap, own);
+  duel_pipe_boxes = std::move(field.pipes);
 
   // The friend's bird: drawn where predicted while it lives, dead only once confirmed so.
   const BirdState& confirmed = duel->friend_confirmed();

@@ -58,6 +58,7 @@ class Hovra2Player {
   void join_duel(DuelSession& session);
   void duel_tick();
   void duel_key(const std::string& key);
+  void pipe_boxes(std::vector<std::pair<Box, Box>>& out) const;
   void show_void_text();
 
   // Playfield.
@@ -114,6 +115,8 @@ class Hovra2Player {
   DuelSession* duel = nullptr;
   bool duel_flap = false;
   bool duel_void_shown = false;
+  // The pipes' boxes handed to the session each tick, kept so that their room is reused.
+  std::vector<std::pair<Box, Box>> duel_pipe_boxes;
 
  private:
   void arm_tick();
