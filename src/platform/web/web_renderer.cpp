@@ -99,7 +99,10 @@ WebRenderer::WebRenderer(Canvas& canvas) : canvas_(canvas), layouts_(std::make_s
   });
 }
 
-WebRenderer::~WebRenderer() = default;
+// A renderer gives way to another canvas's (a duel's game, and back): what it said goes.
+WebRenderer::~WebRenderer() {
+  for (const SceneWords::Change& c : layouts_->words.shown({})) quillop_words_drop(double(c.id));
+}
 
 void WebRenderer::set_scale(double sx, double sy) {
   sx_ = sx;
