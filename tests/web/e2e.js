@@ -495,6 +495,8 @@ Object.assign(groups, require('./groups_touch.js'));
 Object.assign(groups, require('./groups_assistive.js').groups);
 // The other engines, Firefox and WebKit, after every group of Chromium's.
 Object.assign(groups, require('./groups_engines.js'));
+// The duel by a link: two browsers through the relay (--relay PROGRAM).
+Object.assign(groups, require('./groups_duel.js'));
 
 // ---------------------------------------------------------------------------------------
 
@@ -505,6 +507,7 @@ function parse(argv) {
     if (a === '--dist') options.dist = argv[++i];
     else if (a === '--scene-tool') options.sceneTool = argv[++i];
     else if (a === '--workdir') options.workdir = argv[++i];
+    else if (a === '--relay') options.relay = argv[++i];
     else if (groups[a]) options.groups.push(a);
     else throw new Error(`unknown argument ${a}`);
   }
