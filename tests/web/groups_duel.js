@@ -220,7 +220,8 @@ groups['duel-firefox'] = async (t) => {
     const pages = [host.page, guest.page];
     figures.keys = await round(t, pages, {start: () => guest.page.keyboard.press('w'),
                                            flap: () => host.page.keyboard.press('w')}, 'keys');
-    await freshGame(t, pages, () => guest.page.keyboard.press('Space'), 'Space');
+    // Space, over WebDriver BiDi: the key ' '.
+    await freshGame(t, pages, () => guest.page.keyboard.press(' '), 'Space');
     figures.closedToLeftMs = await told(t, host.page, () => guest.page.close({runBeforeUnload: true}), 'closed');
     for (const g of [host, guest]) for (const e of g.errors) t.check(false, `the page threw: ${e}`);
   } finally {
