@@ -2,7 +2,8 @@
 // through quillop-relay (the debug build's, serving the page's folder on its own origin as
 // play-web.sh runs it), each flying its own bird. duel: two Chromiums, a round by keys and one
 // by touch, a fresh game, one page frozen (the other says unstable, then left) and one closed;
-// a relay that alters an offer (the page says the link is not trusted). duel-firefox: a
+// a relay that alters an offer (the page says the link is not trusted); a page without
+// WebCrypto's digests joining one with them. duel-firefox: a
 // Chromium and a Firefox, a round by keys, a fresh game, one leaving.
 //
 // Every wait is for a state the pages report: the panel's connection line (#duel-state and
@@ -43,8 +44,9 @@ async function chromiumPeer(touch = false) {
   });
   const context = await browser.newContext({viewport: SCREEN, screen: SCREEN, hasTouch: touch});
   await context.addInitScript(recordStates);
-  const open = async (url) => {
+  const open = async (url, before = null) => {
     const page = await context.newPage();
+    if (before) await page.addInitScript(before);
     const game = {page, errors: [], console: []};
     page.on('pageerror', (e) => game.errors.push(e.message));
     page.on('console', (m) => game.console.push({type: m.type(), text: m.text()}));
@@ -71,6 +73,11 @@ async function firefoxPeer(t) {
   return {open, close: () => firefox.close()};
 }
 
+// A page that is no secure context (plain http from another machine): no WebCrypto digests.
+function noSubtle() {
+  Object.defineProperty(Crypto.prototype, 'subtle', {get: () => undefined});
+}
+
 // What a page reports of its duel.
 const panel = (page) => page.evaluate(() => {
   const line = document.getElementById('duel-state'), you = document.getElementById('duel-you');
@@ -93,12 +100,12 @@ const waitingForStart = (p) => /to START/.test(p.words) && !/GAME OVER/.test(p.w
 const playing = (p) => /P1: \d+/.test(p.words) && !/to START|GAME OVER/.test(p.words);
 
 // Makes a room on `host`, opens its link on `guest`; both connected, each flying its own.
-async function join(t, host, guestPeer) {
+async function join(t, host, guestPeer, before = null) {
   await until(() => host.page.evaluate(() => !!document.getElementById('duel-online')), (v) => v, DEADLINE);
   await host.page.click('#duel-online');
   const link = await host.page.evaluate(() => document.getElementById('duel-link').value);
   t.check(LINK.test(link), `the room's link is ${link}`);
-  const guest = await guestPeer.open(link);
+  const guest = await guestPeer.open(link, before);
   const [h, g] = await all(t, [host.page, guest.page], (p) => p.state === '2', 'never connected');
   t.check(h.you === 'You: yellow, left' && g.you === 'You: red, right', `whom each flies: "${h.you}", "${g.you}"`);
   t.check(/^Connected: \d+ ms$/.test(h.line) && /^Connected: \d+ ms$/.test(g.line), `the connection's line: "${h.line}", "${g.line}"`);
@@ -181,9 +188,10 @@ groups.duel = async (t) => {
     t.check(states.includes('3') && states.indexOf('3') < states.indexOf('4'), `frozen: the host never said unstable first (${states})`);
     for (const g of [host, guest]) for (const e of g.errors) t.check(false, `the page threw: ${e}`);
 
-    // Joined again, and this time closed.
+    // Joined again, by a guest that signs with the page's own HMAC (no WebCrypto), and this
+    // time closed.
     const again = await peers[0].open(relay.url + 'index.html');
-    const second = await join(t, again, peers[1]);
+    const second = await join(t, again, peers[1], noSubtle);
     figures.closedToLeftMs = await told(t, again.page, () => second.guest.page.close({runBeforeUnload: true}), 'closed');
 
     // A relay that alters an offer on its way: the guest drops it and says so.
@@ -198,7 +206,7 @@ groups.duel = async (t) => {
     });
     await third.page.click('#duel-online');
     const link = await third.page.evaluate(() => document.getElementById('duel-link').value);
-    const victim = await peers[1].open(link);
+    const victim = await peers[1].open(link, noSubtle);
     const [v] = await all(t, [victim.page], (p) => p.problem === 'untrusted', 'an altered offer was taken');
     t.check(v.line === 'This link is not trusted' && v.said === 'This link is not trusted', `an altered offer: "${v.line}"`);
   } finally {

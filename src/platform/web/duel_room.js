@@ -1,14 +1,14 @@
 // The duel's room, for duel_join.js (linked with emcc --js-library): the link's room id and
 // key, the relay's join token, and the key that signs each offer and answer.
 //
-// Binds: location (the link), crypto.getRandomValues, crypto.subtle's HMAC-SHA256,
-// TextEncoder.
+// Binds: location (the link), crypto.getRandomValues, crypto.subtle's HMAC-SHA256 where the
+// page is a secure context, the WebAssembly's own HMAC (web_hmac.h) where it is not (plain
+// http from another machine of a home network), TextEncoder.
 // Supported: a room made here (128 random bits of id, 128 of key) or read from a link
 // #room=<32 hex>&key=<32 hex>; the token, hex HMAC-SHA256(key, "quillop join"), all the relay
 // sees of the key; a second key, HMAC-SHA256(key, "quillop signal"), whose HMAC of an offer's
 // or an answer's type and SDP (which hold the peer's encryption fingerprint) proves it came
-// from whoever holds the link. Not supported: a page without crypto.subtle (one served over
-// plain http from another host than this machine): there the duel says it cannot start.
+// from whoever holds the link. Not supported: a browser without TextEncoder (no duel there).
 
 mergeInto(LibraryManager.library, {
   $QuillopRoom: {
@@ -44,17 +44,30 @@ mergeInto(LibraryManager.library, {
     },
 
     usable: function () {
-      return !!(window.crypto && crypto.subtle && window.TextEncoder);
+      return !!(window.crypto && crypto.getRandomValues && window.TextEncoder);
     },
 
-    hmacKey: function (raw, uses) {
-      return crypto.subtle.importKey('raw', raw, {name: 'HMAC', hash: 'SHA-256'}, false, uses);
+    subtle: function () {
+      return !!(window.crypto && crypto.subtle && window.isSecureContext !== false);
     },
 
+    // The WebAssembly's HMAC of `message` under `key` (both bytes), as bytes.
+    ownMac: function (key, message) {
+      var at = _quillop_web_hmac_buffer(key.length + message.length);
+      if (!at) throw new Error('too long to sign');
+      HEAPU8.set(key, at);
+      HEAPU8.set(message, at + key.length);
+      _quillop_web_hmac(key.length, message.length);
+      return HEAPU8.slice(at, at + 32);
+    },
+
+    // Resolves to the HMAC of `text` under the key bytes `raw`, as bytes.
     mac: function (raw, text) {
-      return QuillopRoom.hmacKey(raw, ['sign']).then(function (k) {
-        return crypto.subtle.sign('HMAC', k, new TextEncoder().encode(text));
-      });
+      var message = new TextEncoder().encode(text);
+      if (!QuillopRoom.subtle()) return Promise.resolve(QuillopRoom.ownMac(raw, message));
+      return crypto.subtle.importKey('raw', raw, {name: 'HMAC', hash: 'SHA-256'}, false, ['sign'])
+          .then(function (k) { return crypto.subtle.sign('HMAC', k, message); })
+          .then(function (mac) { return new Uint8Array(mac); });
     },
 
     // Resolves to {token, signer}: the relay's token, and the key offers are signed with.
@@ -62,22 +75,23 @@ mergeInto(LibraryManager.library, {
       var key = QuillopRoom.bytes(room.key);
       return Promise.all([QuillopRoom.mac(key, 'quillop join'),
                           QuillopRoom.mac(key, 'quillop signal')]).then(function (macs) {
-        return QuillopRoom.hmacKey(macs[1], ['sign', 'verify']).then(function (signer) {
-          return {token: QuillopRoom.hex(macs[0]), signer: signer};
-        });
+        return {token: QuillopRoom.hex(macs[0]), signer: macs[1]};
       });
     },
 
     sign: function (signer, type, sdp) {
-      return crypto.subtle.sign('HMAC', signer, new TextEncoder().encode(type + sdp))
-          .then(QuillopRoom.hex);
+      return QuillopRoom.mac(signer, type + sdp).then(QuillopRoom.hex);
     },
 
-    // Resolves to whether `mac` is the signer's for this type and SDP.
+    // Resolves to whether `mac` is the signer's for this type and SDP, compared in full
+    // whatever the first difference.
     verify: function (signer, type, sdp, mac) {
       if (typeof mac !== 'string' || !/^[0-9a-f]{64}$/.test(mac)) return Promise.resolve(false);
-      return crypto.subtle.verify('HMAC', signer, QuillopRoom.bytes(mac),
-                                  new TextEncoder().encode(type + sdp));
+      return QuillopRoom.sign(signer, type, sdp).then(function (own) {
+        var differ = 0;
+        for (var i = 0; i < 64; ++i) differ |= own.charCodeAt(i) ^ mac.charCodeAt(i);
+        return differ === 0;
+      });
     },
   },
 });
