@@ -118,6 +118,8 @@ async function join(t, host, guestPeer, before = null) {
 // own bird only; both end on the same scores and winner.
 async function round(t, pages, {start, flap}, what) {
   await all(t, pages, waitingForStart, `${what}: no start prompt`);
+  // The browser's first read of a canvas is slow: before the round, not in it.
+  for (const page of pages) await birdTops(page, await sceneOf(page));
   await start();
   await all(t, pages, playing, `${what}: the press did not start both`);
   await flap();
@@ -138,6 +140,28 @@ async function freshGame(t, pages, press, what) {
   await press();
   await all(t, pages, (p) => waitingForStart(p) && /P1: 0 +P2: 0/.test(p.words), `${what}: no fresh game on both`);
 }
+
+// From a key's press to the page's yellow bird drawn higher than it was, in the page's own
+// ms: the press dispatched in the page, the canvas's column read at every turn of its loop.
+const pressToMove = (page, key) => page.evaluate((key) => new Promise((resolve) => {
+  const canvas = document.getElementById('scene'), c = canvas.getContext('2d');
+  const scale = canvas.width / QuillopScreen.sceneWidth, x = Math.round(220 * scale);
+  const top = () => {
+    const column = c.getImageData(x, 0, 1, canvas.height).data;
+    for (let y = Math.round(100 * scale); y < canvas.height; ++y) {
+      if (column[4 * y + 2] < 150) return y;  // the sky's blue ends at the bird's outline
+    }
+    return canvas.height;
+  };
+  const before = top(), pressed = performance.now();
+  window.dispatchEvent(new KeyboardEvent('keydown', {key, code: key === 'w' ? 'KeyW' : key}));
+  const look = () => {
+    if (top() < before) resolve(performance.now() - pressed);
+    else if (performance.now() - pressed > 5000) resolve(null);
+    else setTimeout(look, 0);
+  };
+  look();
+}), key);
 
 // The bytes each way a second while a game runs, from the page's peer connection.
 async function rate(page) {
@@ -171,8 +195,10 @@ groups.duel = async (t) => {
     figures.joinToConnectedMs = joinMs;
     t.check(joinMs !== null, 'the guest\'s states were not recorded');
     const pages = [host.page, guest.page];
+    const pressMs = {};
     figures.keys = await round(t, pages, {start: () => guest.page.keyboard.press('ArrowUp'),
-                                           flap: () => host.page.keyboard.press('ArrowUp')}, 'keys');
+                                           flap: async () => { pressMs.duel = await pressToMove(host.page, 'ArrowUp'); }}, 'keys');
+    t.check(pressMs.duel !== null, 'keys: the host\'s press never moved its bird');
     await freshGame(t, pages, () => guest.page.keyboard.press('Space'), 'Space');
     figures.bytesPerSecond = await rate(host.page);  // while waiting for a start: the ticks still flow
     const tap = async (page, x) => page.touchscreen.tap(x * SCREEN.width, 0.4 * SCREEN.height);
@@ -184,6 +210,11 @@ groups.duel = async (t) => {
     await freshGame(t, pages, () => guest.page.touchscreen.tap(...button), 'New game');
     // A frozen guest: unstable after a second's silence, left after five.
     figures.frozenToLeftMs = await told(t, host.page, () => peers[1].freeze(guest.page), 'frozen');
+    // Back on one screen: the same press, to the same move, in the game alone.
+    await host.page.keyboard.press('w');
+    await all(t, [host.page], playing, 'one screen: W did not start the game');
+    pressMs.local = await pressToMove(host.page, 'w');
+    figures.pressToMoveMs = pressMs;
     const states = (await host.page.evaluate(() => window.quillopStates)).map((s) => s[0]);
     t.check(states.includes('3') && states.indexOf('3') < states.indexOf('4'), `frozen: the host never said unstable first (${states})`);
     for (const g of [host, guest]) for (const e of g.errors) t.check(false, `the page threw: ${e}`);
