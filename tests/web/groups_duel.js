@@ -195,6 +195,9 @@ groups.duel = async (t) => {
     figures.joinToConnectedMs = joinMs;
     t.check(joinMs !== null, 'the guest\'s states were not recorded');
     const pages = [host.page, guest.page];
+    // A page's first key asks for full-screen and starts the sound, which take the browser
+    // a while: a key the duel ignores does that before the round.
+    await host.page.keyboard.press('a');
     const pressMs = {};
     figures.keys = await round(t, pages, {start: () => guest.page.keyboard.press('ArrowUp'),
                                            flap: async () => { pressMs.duel = await pressToMove(host.page, 'ArrowUp'); }}, 'keys');
