@@ -76,7 +76,9 @@ mergeInto(LibraryManager.library, {
             .catch(function () {});
         P.refocus();
       });
-      document.body.appendChild(root);
+      // Before the scene in the page's order: Tab from the game leaves the page (a host's
+      // next link, in a frame) as it did before the panel; Shift+Tab reaches the panel.
+      document.body.insertBefore(root, document.body.firstChild);
       P.root = root;
     },
 
