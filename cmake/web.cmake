@@ -26,9 +26,12 @@ quillop_library(quillop_web FOLDERS platform/web SOURCES
   src/platform/web/web_pads.cpp
   src/platform/web/page_world.cpp
   src/platform/web/scene_words.cpp
+  src/platform/web/duel_window.cpp
+  src/platform/web/web_duel.cpp
+  src/platform/web/web_hmac.cpp
 )
 target_link_libraries(quillop_web PUBLIC quillop_api quillop_loop quillop_random quillop_audio
-                                         quillop_input
+                                         quillop_input quillop_duel
                                   PRIVATE quillop_keys quillop_render)
 
 # The page's program: quillop.js, the WebAssembly inside it, loaded by web/index.html.
@@ -46,6 +49,11 @@ set(quillop_web_libraries
   web_sound.js
   web_random.js
   scene_words.js
+  duel_room.js
+  duel_signal.js
+  duel_peer.js
+  duel_join.js
+  duel_panel.js
 )
 list(TRANSFORM quillop_web_libraries PREPEND ${PROJECT_SOURCE_DIR}/src/platform/web/)
 set_property(TARGET quillop APPEND PROPERTY LINK_DEPENDS ${quillop_web_libraries})
@@ -62,7 +70,7 @@ target_link_options(quillop PRIVATE
   "-sFILESYSTEM=0"
   "-sMALLOC=emmalloc"
   "-sINITIAL_MEMORY=16MB"
-  "-sEXPORTED_FUNCTIONS=_main,_quillop_web_key,_quillop_web_timer,_quillop_web_layout,_quillop_web_shown,_quillop_web_pad,_quillop_web_finger_down,_quillop_web_finger_up,_quillop_web_fingers_lost,_quillop_web_action,_quillop_web_new_game,_quillop_web_sound_flush"
+  "-sEXPORTED_FUNCTIONS=_main,_quillop_web_key,_quillop_web_timer,_quillop_web_layout,_quillop_web_shown,_quillop_web_pad,_quillop_web_finger_down,_quillop_web_finger_up,_quillop_web_fingers_lost,_quillop_web_action,_quillop_web_new_game,_quillop_web_sound_flush,_quillop_web_duel_begin,_quillop_web_duel_buffer,_quillop_web_duel_message,_quillop_web_duel_lost,_quillop_web_duel_leave,_quillop_web_hmac_buffer,_quillop_web_hmac"
   "-sINCOMING_MODULE_JS_API=onAbort"
 )
 

@@ -36,6 +36,7 @@ step "the page in Chromium, then Firefox and WebKit"
 PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 PUPPETEER_SKIP_DOWNLOAD=1 \
   npm ci --no-audit --no-fund --loglevel=error
 cmake --preset debug -DQUILLOP_WERROR=ON >/dev/null
-cmake --build --preset debug -j 2 --target quillop_scene_picture
+cmake --build --preset debug -j 2 --target quillop_scene_picture quillop-relay
 node tests/web/e2e.js --dist "dist/quillop-$version-web" \
-  --scene-tool build/debug/tests/web/quillop_scene_picture --workdir build/web/e2e "$@"
+  --scene-tool build/debug/tests/web/quillop_scene_picture --relay build/debug/src/relay/quillop-relay \
+  --workdir build/web/e2e "$@"

@@ -46,6 +46,19 @@ void FreshWorld::cancel_timers() {
   armed_.clear();
 }
 
+void FreshWorld::stand_aside() {
+  cancel_timers();
+  game_->loop_id.reset();
+}
+
+void FreshWorld::come_back() {
+  window_.on_key_press([this](const KeyEvent& event) { press(event); });
+  window_.show(game_->canvas);
+  game_->intro = false;
+  game_->canvas.clear();
+  game_->reset_game();
+}
+
 void FreshWorld::press(const KeyEvent& event) {
   const bool fresh = game_->intro || event.keysym == "space";
   if (fresh && renew_world_ && renew_world_()) {

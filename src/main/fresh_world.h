@@ -36,6 +36,10 @@ class FreshWorld final : private Window {
   ~FreshWorld() override;
 
   Hovra2Player& game() { return *game_; }
+  // A duel's game takes the page for a while: this one stands still, its timers cancelled,
+  // and comes back with its canvas and keys, a fresh game waiting for a start.
+  void stand_aside();
+  void come_back();
 
  private:
   // The game's window: the real one, passed through.

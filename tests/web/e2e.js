@@ -515,6 +515,8 @@ Object.assign(groups, require('./groups_assistive.js').groups);
 Object.assign(groups, require('./groups_netpath.js'));
 // The other engines, Firefox and WebKit, after every group of Chromium's.
 Object.assign(groups, require('./groups_engines.js'));
+// The duel by a link: two browsers through the relay (--relay PROGRAM).
+Object.assign(groups, require('./groups_duel.js'));
 
 // ---------------------------------------------------------------------------------------
 
@@ -525,6 +527,7 @@ function parse(argv) {
     if (a === '--dist') options.dist = argv[++i];
     else if (a === '--scene-tool') options.sceneTool = argv[++i];
     else if (a === '--workdir') options.workdir = argv[++i];
+    else if (a === '--relay') options.relay = argv[++i];
     else if (groups[a]) options.groups.push(a);
     else throw new Error(`unknown argument ${a}`);
   }

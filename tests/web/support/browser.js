@@ -39,9 +39,20 @@ async function firstFrame(page, timeout = 20000) {
   return page.evaluate(() => performance.getEntriesByName('quillop-first-frame')[0].startTime);
 }
 
-// What the player sees: the page's screenshot.
+// What the player sees of the scene: the page's screenshot, without the duel's panel, which
+// the page lays over the scene's corner and the desktop's pictures have not.
 async function screenshot(page) {
-  return decode(await page.screenshot({type: 'png'}));
+  const hidden = await page.evaluate(() => {
+    const panel = document.getElementById('duel');
+    if (!panel || panel.style.visibility === 'hidden') return false;
+    panel.style.visibility = 'hidden';
+    return true;
+  });
+  try {
+    return decode(await page.screenshot({type: 'png'}));
+  } finally {
+    if (hidden) await page.evaluate(() => { document.getElementById('duel').style.visibility = ''; });
+  }
 }
 
 // The canvas's own pixels along the lines the game is read from (its row 5, under the
