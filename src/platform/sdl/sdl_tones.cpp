@@ -28,6 +28,25 @@ constexpr int kBlockFrames = 1024;
 class SdlSoundDevice final : public SoundDevice {
  public:
   bool open(ToneMixer& mixer, std::function<void()> gone, std::string* problem) override {
+    const bool opened = open_here(mixer, std::move(gone), problem);
+    // A jingle's thread is none of SDL's, so SDL would never free what it keeps for the
+    // thread (its error text among it) when the thread ends: it is freed here, once read.
+    SDL_TLSCleanup();
+    return opened;
+  }
+
+  void close() override {
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
+  }
+
+  void end() override {
+    if (audio_started_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    audio_started_ = false;
+  }
+
+ private:
+  bool open_here(ToneMixer& mixer, std::function<void()> gone, std::string* problem) {
     if (!audio_started_ && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       *problem = std::string("no sound: ") + SDL_GetError();
       return false;
@@ -60,17 +79,6 @@ class SdlSoundDevice final : public SoundDevice {
     return true;
   }
 
-  void close() override {
-    SDL_CloseAudioDevice(device_);
-    device_ = 0;
-  }
-
-  void end() override {
-    if (audio_started_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    audio_started_ = false;
-  }
-
- private:
   // SDL goes on asking a device it has found gone for blocks, at the pace of one, and says so
   // in the device's status, read without a lock.
   static void fill(void* self, Uint8* stream, int bytes) {
