@@ -8,19 +8,12 @@
 #include "duel/queued_link.h"
 #include "duel/seed_agreement.h"
 #include "duel/sha256.h"
+#include "support/test_helpers.h"
 
 namespace quillop {
 namespace {
 
-std::string hex(const Digest& d) {
-  static const char* digits = "0123456789abcdef";
-  std::string out;
-  for (std::uint8_t b : d) {
-    out += digits[b >> 4];
-    out += digits[b & 15];
-  }
-  return out;
-}
+using testing::hex;
 
 Digest hash_of(const std::string& text) {
   return sha256(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));

@@ -15,28 +15,16 @@
 #include <vector>
 
 #include "support/virtual_link.h"
+#include "support/test_helpers.h"
 
 namespace quillop {
 namespace {
 
+using testing::wants_flap;
+
 using testing::DuelPeer;
 using testing::LinkConditions;
 using testing::VirtualNet;
-
-// A player who flaps whenever its bird has sunk below the middle of the next opening.
-bool wants_flap(const Hovra2Player& g, ShapeId bird, double aim) {
-  const auto box = g.canvas.coords(bird);
-  if (!box) return false;
-  double target = g.HEIGHT / 2;
-  for (const auto& [top, bottom] : g.pipes) {
-    const auto t = g.canvas.coords(top), b = g.canvas.coords(bottom);
-    if (t && b && t->x2 >= box->x1) {
-      target = (t->y2 + b->y1) / 2;
-      break;
-    }
-  }
-  return (box->y1 + box->y2) / 2 > target + aim;
-}
 
 struct DuelRig {
   explicit DuelRig(LinkConditions conditions)

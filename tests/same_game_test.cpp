@@ -10,9 +10,12 @@
 
 #include "platform/random/seeded_random.h"
 #include "support/virtual_platform.h"
+#include "support/test_helpers.h"
 
 namespace quillop {
 namespace {
+
+using testing::wants_flap;
 
 using testing::HeldThreads;
 using testing::RecordingTones;
@@ -60,21 +63,6 @@ void add_state(Fnv& f, const Hovra2Player& g) {
     f.add(g.canvas.coords(top).value_or(Box{}));
     f.add(g.canvas.coords(bottom).value_or(Box{}));
   }
-}
-
-// A player who flaps whenever the bird has sunk below the middle of the next opening.
-bool wants_flap(const Hovra2Player& g, ShapeId bird, double aim) {
-  const auto box = g.canvas.coords(bird);
-  if (!box) return false;
-  double target = g.HEIGHT / 2;
-  for (const auto& [top, bottom] : g.pipes) {
-    const auto t = g.canvas.coords(top), b = g.canvas.coords(bottom);
-    if (t && b && t->x2 >= box->x1) {
-      target = (t->y2 + b->y1) / 2;
-      break;
-    }
-  }
-  return (box->y1 + box->y2) / 2 > target + aim;
 }
 
 TEST(SameGame, OneSeedAndOneScriptGiveTheSameHashAfterEveryTick) {

@@ -1,6 +1,7 @@
 // HMAC-SHA256 of the page's fallback against the published test vectors (RFC 4231), the key
 // longer than a block and one of exactly a block (checked against Python's hmac) included.
 #include "platform/web/web_hmac.h"
+#include "support/test_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +11,7 @@
 namespace quillop {
 namespace {
 
-std::string hex(const Digest& d) {
-  static const char* digits = "0123456789abcdef";
-  std::string out;
-  for (std::uint8_t b : d) {
-    out += digits[b >> 4];
-    out += digits[b & 15];
-  }
-  return out;
-}
+using testing::hex;
 
 std::vector<std::uint8_t> bytes(const std::string& s) {
   return {s.begin(), s.end()};
