@@ -1,7 +1,6 @@
 // The duel's packets: fixed-size binary messages, little-endian, each opening with the same
 // four bytes (version, type, total length as 16 bits), and their decoder, which refuses
 // anything else. Compiled into the page too; the fuzz target drives decode_packet.
-//
 // Layouts (offsets in bytes after the four-byte head):
 //   hello    (40)  reliable    0 world width u16, 2 world height u16, 4 commitment [32]
 //   reveal   (36)  reliable    0 secret [32]
