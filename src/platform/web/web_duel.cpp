@@ -21,11 +21,10 @@ WebDuel* the_duel = nullptr;
 std::array<std::uint8_t, 1024> message_buffer;
 
 Digest browser_secret() {
+  std::array<std::uint32_t, 8> words{};
+  quillop_random_fill(words.data(), static_cast<int>(words.size()));
   Digest secret{};
-  for (std::size_t i = 0; i < secret.size(); i += 4) {
-    const std::uint32_t word = quillop_random_word();
-    for (std::size_t b = 0; b < 4; ++b) secret[i + b] = std::uint8_t(word >> (8 * b));
-  }
+  for (std::size_t i = 0; i < secret.size(); ++i) secret[i] = std::uint8_t(words[i / 4] >> (8 * (i % 4)));
   return secret;
 }
 
