@@ -6,9 +6,10 @@
 // Does: the room's opener is told by the relay when the friend comes (peer-joined): it is
 // player 1 and makes the offer; the one whose join finds the opener there (joined, 2) is
 // player 2 and answers. The peer connection takes relay.json's ICE servers, then those the
-// relay's joined answer names (its TURN credential made for this join). Each offer and answer carries its HMAC under the link's signal key;
-// one whose HMAC fails is dropped and the panel says the link is not trusted. The relay's
-// socket stays open through the duel (it touches no game), closed when the duel ends.
+// relay's joined answer names (its TURN credential made for this join). Each offer and
+// answer carries its HMAC under the link's signal key; one whose HMAC fails is dropped and
+// the panel says the link is not trusted. The relay's socket stays open through the duel
+// (it touches no game), closed when the duel ends.
 // Not supported: a third peer (the relay refuses it), a join again after the friend left
 // without a fresh "Duel online" or a reload of the link.
 

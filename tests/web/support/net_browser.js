@@ -29,7 +29,8 @@ function launchIn(net, side, {secureOrigins = [], args = []} = {}) {
 function relayOnly(context, iceServers = null) {
   return context.addInitScript((iceServers) => {
     const Native = window.RTCPeerConnection;
-    const relayed = (config) => ({...config, iceServers: iceServers || config.iceServers, iceTransportPolicy: 'relay'});
+    const relayed = (config) => ({...config, iceServers: iceServers || config.iceServers,
+                                  iceTransportPolicy: 'relay'});
     window.RTCPeerConnection = class extends Native {
       constructor(config = {}, ...rest) {
         super(relayed(config), ...rest);

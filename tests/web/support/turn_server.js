@@ -43,7 +43,8 @@ async function freePort(address) {
 }
 
 // Resolves, once it answers, to {iceServers, address, port, username, credential, stop()}.
-async function startTurnServer({net = null, side = 'a', logFile, secret = null, timeout = 30000} = {}) {
+async function startTurnServer({net = null, side = 'a', logFile, secret = null,
+                                 timeout = 30000} = {}) {
   const address = net ? net[side].address : '127.0.0.1';
   const port = net ? TURN_PORT : await freePort(address);
   // A program and its arguments, run in the side's namespace when there is one.
@@ -58,7 +59,8 @@ async function startTurnServer({net = null, side = 'a', logFile, secret = null, 
     '-n', `--listening-ip=${address}`, `--relay-ip=${address}`, `--listening-port=${port}`,
     '--min-port=49152', '--max-port=65535',
     // A secret of one test's own, in a namespace of its own: the command line will do.
-    ...(secret ? ['--use-auth-secret', `--static-auth-secret=${secret}`] : ['--lt-cred-mech', `--user=${USER}:${PASSWORD}`]),
+    ...(secret ? ['--use-auth-secret', `--static-auth-secret=${secret}`]
+               : ['--lt-cred-mech', `--user=${USER}:${PASSWORD}`]),
     `--realm=${REALM}`, '--no-tls', '--no-dtls', '--no-cli', '--fingerprint',
     `--userdb=${path.join(dir, 'turndb')}`, `--pidfile=${path.join(dir, 'turnserver.pid')}`,
     '--log-file=stdout', '--simple-log', '--verbose',
