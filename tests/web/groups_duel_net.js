@@ -123,6 +123,8 @@ async function duelNet(t) {
   const net = await startNetPath({...PATH, logDir});
   // The secret coturn and the relay share, in a folder named as net_path.js sweeps its own.
   const secretDir = fs.mkdtempSync(path.join(os.tmpdir(), `quillop-net-${process.pid}-secret-`));
+  const removeSecret = () => fs.rmSync(secretDir, {recursive: true, force: true});
+  process.once('exit', removeSecret);  // a test stopped by a signal exits through the hooks
   let browsers = [], turn = null;
   const figures = {path: PATH};
   try {
@@ -147,7 +149,8 @@ async function duelNet(t) {
     await Promise.all(browsers.map((b) => b.close()));
     if (turn) await turn.stop();
     await net.stop();
-    fs.rmSync(secretDir, {recursive: true, force: true});
+    process.removeListener('exit', removeSecret);
+    removeSecret();
   }
 }
 
