@@ -8,11 +8,11 @@
 // DIR is the page's folder (dist/quillop-<version>-web); PROGRAM is quillop_scene_picture,
 // the desktop renderer's picture of a scene; pictures and sounds of every group stay in the
 // workdir. Groups (all when none is named): pictures, motion, sound, keys, window,
-// environments, from groups_offline.js disk, offline, install, controllers, from
-// groups_touch.js touch, words, buttons, frame, resume, layouts, from groups_assistive.js
-// assistive, from groups_netpath.js netpath (WebRTC over a delayed, lossy path of network
-// namespaces and through a TURN relay; needs root), and from groups_engines.js firefox and
-// webkit (the page in those engines).
+// environments; disk, offline, install, controllers (groups_offline.js); touch, words,
+// buttons, frame, resume, layouts (groups_touch.js); assistive; netpath (WebRTC over a
+// delayed, lossy path of network namespaces and a TURN relay; needs root); firefox and
+// webkit (groups_engines.js); duel, duel-firefox (groups_duel.js); duel-net (a duel over
+// that path, then through TURN alone; needs root).
 'use strict';
 const {execFileSync} = require('child_process');
 const fs = require('fs');
@@ -516,7 +516,9 @@ Object.assign(groups, require('./groups_netpath.js'));
 // The other engines, Firefox and WebKit, after every group of Chromium's.
 Object.assign(groups, require('./groups_engines.js'));
 // The duel by a link: two browsers through the relay (--relay PROGRAM).
-Object.assign(groups, require('./groups_duel.js'));
+Object.assign(groups, require('./groups_duel.js').groups);
+// The duel over a delayed, lossy path of network namespaces, then relayed by TURN alone.
+Object.assign(groups, require('./groups_duel_net.js'));
 
 // ---------------------------------------------------------------------------------------
 

@@ -20,7 +20,7 @@ const {until} = require('./support/wait.js');
 const CHROMIUM = process.env.QUILLOP_CHROMIUM || '/usr/bin/chromium';
 const SCREEN = {width: 1280, height: 720};
 const DEADLINE = 30000;  // a busy machine's bound on any one state; never a wait in itself
-const LINK = /^http:\/\/127\.0\.0\.1:\d+\/index\.html#room=[0-9a-f]{32}&key=[0-9a-f]{32}$/;
+const LINK = /^http:\/\/\d+\.\d+\.\d+\.\d+:\d+\/index\.html#room=[0-9a-f]{32}&key=[0-9a-f]{32}$/;
 
 // Each change of the connection line, with the page's clock: for the figures.
 function recordStates() {
@@ -274,4 +274,5 @@ groups['duel-firefox'] = async (t) => {
   }
 };
 
-module.exports = groups;
+// The groups, and the steps of a duel for the duel's other groups (groups_duel_net.js).
+module.exports = {groups, recordStates, panel, all, join, round, freshGame, pressToMove, DEADLINE, SCREEN};

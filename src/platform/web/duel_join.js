@@ -5,9 +5,11 @@
 // and duel_peer.js the link's keys, the relay and the peer connection.
 // Does: the room's opener is told by the relay when the friend comes (peer-joined): it is
 // player 1 and makes the offer; the one whose join finds the opener there (joined, 2) is
-// player 2 and answers. Each offer and answer carries its HMAC under the link's signal key;
-// one whose HMAC fails is dropped and the panel says the link is not trusted. The relay's
-// socket stays open through the duel (it touches no game), closed when the duel ends.
+// player 2 and answers. The peer connection takes relay.json's ICE servers, then those the
+// relay's joined answer names (its TURN credential made for this join). Each offer and
+// answer carries its HMAC under the link's signal key; one whose HMAC fails is dropped and
+// the panel says the link is not trusted. The relay's socket stays open through the duel
+// (it touches no game), closed when the duel ends.
 // Not supported: a third peer (the relay refuses it), a join again after the friend left
 // without a fresh "Duel online" or a reload of the link.
 
@@ -17,6 +19,7 @@ mergeInto(LibraryManager.library, {
     room: null,
     keys: null,
     ice: [],
+    relayIce: [],  // the relay's own STUN and TURN servers, with this join's credential
     player: 0,
     connected: false,
     trusted: true,
@@ -24,6 +27,7 @@ mergeInto(LibraryManager.library, {
     join: function (room) {
       var J = QuillopJoin;
       J.room = room;
+      J.relayIce = [];
       J.player = 0;
       J.connected = false;
       J.trusted = true;
@@ -40,6 +44,7 @@ mergeInto(LibraryManager.library, {
 
     message: function (m) {
       var J = QuillopJoin;
+      if (m.type === 'joined' && Array.isArray(m.iceServers)) J.relayIce = m.iceServers;
       if (m.type === 'joined' && m.peers === 2) J.begin(2);
       else if (m.type === 'peer-joined') J.begin(1);
       else if (m.type === 'signal' && m.data) J.signal(m.data);
@@ -57,7 +62,7 @@ mergeInto(LibraryManager.library, {
       J.player = player;
       QuillopPanel.begun(player);
       _quillop_web_duel_begin(player);
-      QuillopPeer.start(J.ice, player === 1, QuillopSignal.send, function () {
+      QuillopPeer.start(J.ice.concat(J.relayIce), player === 1, QuillopSignal.send, function () {
         J.connected = true;
       }).then(function (offer) {
         if (offer) J.describe(offer);

@@ -25,11 +25,12 @@ function launchIn(net, side, {secureOrigins = [], args = []} = {}) {
 
 // Makes every RTCPeerConnection of a context's pages use `iceServers` with relayed
 // candidates alone, whatever the page configures: await relayOnly(context, turn.iceServers)
-// before the page opens.
-function relayOnly(context, iceServers) {
+// before the page opens; relayOnly(context) keeps the page's own servers, relayed alone.
+function relayOnly(context, iceServers = null) {
   return context.addInitScript((iceServers) => {
     const Native = window.RTCPeerConnection;
-    const relayed = (config) => ({...config, iceServers, iceTransportPolicy: 'relay'});
+    const relayed = (config) => ({...config, iceServers: iceServers || config.iceServers,
+                                  iceTransportPolicy: 'relay'});
     window.RTCPeerConnection = class extends Native {
       constructor(config = {}, ...rest) {
         super(relayed(config), ...rest);

@@ -1,10 +1,12 @@
 // A TURN server of the test's own: Debian's coturn, long-term credentials of a fixed test
-// user, over UDP and TCP without TLS, reading no configuration file and no database of
-// the system's (its own, in a folder of its own), listening on one address, in a side of a
-// network path (net_path.js) or on this machine's loopback, and ended by its own pid.
+// user (or, given `secret`, those minted under that shared secret: use-auth-secret), over
+// UDP and TCP without TLS, reading no configuration file and no database of the system's
+// (its own, in a folder of its own), listening on one address, in a side of a network path
+// (net_path.js) or on this machine's loopback, and ended by its own pid.
 // Ready once it answers a STUN binding request; its log (coturn's own) in logFile.
 //
 //   const turn = await startTurnServer({net, side: 'a', logFile});    // or {logFile} alone
+//   startTurnServer({net, side: 'a', logFile, secret})   // iceServers: the URLs, no user
 //   new RTCPeerConnection({iceServers: turn.iceServers, iceTransportPolicy: 'relay'})
 //   await turn.stop()
 'use strict';
@@ -41,7 +43,8 @@ async function freePort(address) {
 }
 
 // Resolves, once it answers, to {iceServers, address, port, username, credential, stop()}.
-async function startTurnServer({net = null, side = 'a', logFile, timeout = 30000} = {}) {
+async function startTurnServer({net = null, side = 'a', logFile, secret = null,
+                                 timeout = 30000} = {}) {
   const address = net ? net[side].address : '127.0.0.1';
   const port = net ? TURN_PORT : await freePort(address);
   // A program and its arguments, run in the side's namespace when there is one.
@@ -54,7 +57,10 @@ async function startTurnServer({net = null, side = 'a', logFile, timeout = 30000
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), `quillop-net-${process.pid}-turn-`));
   const args = [
     '-n', `--listening-ip=${address}`, `--relay-ip=${address}`, `--listening-port=${port}`,
-    '--min-port=49152', '--max-port=65535', '--lt-cred-mech', `--user=${USER}:${PASSWORD}`,
+    '--min-port=49152', '--max-port=65535',
+    // A secret of one test's own, in a namespace of its own: the command line will do.
+    ...(secret ? ['--use-auth-secret', `--static-auth-secret=${secret}`]
+               : ['--lt-cred-mech', `--user=${USER}:${PASSWORD}`]),
     `--realm=${REALM}`, '--no-tls', '--no-dtls', '--no-cli', '--fingerprint',
     `--userdb=${path.join(dir, 'turndb')}`, `--pidfile=${path.join(dir, 'turnserver.pid')}`,
     '--log-file=stdout', '--simple-log', '--verbose',
@@ -87,7 +93,8 @@ async function startTurnServer({net = null, side = 'a', logFile, timeout = 30000
     throw new Error(`coturn never answered on ${address}:${port} (${why}); its log: ${logFile}`);
   }
   const urls = [`turn:${address}:${port}?transport=udp`, `turn:${address}:${port}?transport=tcp`];
-  return {iceServers: [{urls, username: USER, credential: PASSWORD}], address, port,
+  if (secret) return {iceServers: [{urls}], urls, address, port, stop};
+  return {iceServers: [{urls, username: USER, credential: PASSWORD}], urls, address, port,
           username: USER, credential: PASSWORD, stop};
 }
 
