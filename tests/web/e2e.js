@@ -420,11 +420,11 @@ groups.window = async (t) => {
   await page.evaluate(() => document.dispatchEvent(new Event('visibilitychange')));
   t.check(played.rgba.equals((await screenshot(page)).rgba),
           '1000x300: the repainted regions differ from a whole repaint');
-  await page.keyboard.press('Space');
-
   // A denser screen: the canvas holds the device's pixels, and follows the ratio again when
-  // it changes (the window moving to another screen).
+  // it changes (the window moving to another screen). The fresh game comes once the page has
+  // its whole size again, so that it gets the world of that shape.
   await page.setViewportSize({width: W, height: H});
+  await page.keyboard.press('Space');
   const cdp = await context.newCDPSession(page);
   const ratioed = async (ratio) => {
     await cdp.send('Emulation.setDeviceMetricsOverride',
@@ -436,10 +436,16 @@ groups.window = async (t) => {
   t.check(dense === 2 * W, `ratio 2: the canvas holds ${dense} pixels across, not ${2 * W}`);
   // Crisp: bird 1's outline, a scene pixel wide on its top edge at 515, is two solid black
   // device pixels at its middle column, not a blur of four grey ones.
-  const dense2 = await canvasLines(page, [], [2 * 220]);
-  const outline = [];
-  for (let y = 2 * 515 - 3; y < 2 * 515 + 3; ++y) outline.push(dense2.rgb(2 * 220, y));
-  t.check(outline.filter((c) => c === BLACK).length === 2,
+  // Read once the page has repainted at the new ratio: a busy machine may let the reading
+  // come between the canvas taking its new size and the frame that fills it.
+  const crisp = (o) => o.filter((c) => c === BLACK).length === 2;
+  const outline = await until(async () => {
+    const dense2 = await canvasLines(page, [], [2 * 220]);
+    const column = [];
+    for (let y = 2 * 515 - 3; y < 2 * 515 + 3; ++y) column.push(dense2.rgb(2 * 220, y));
+    return column;
+  }, crisp, 10000);
+  t.check(crisp(outline),
           `ratio 2: bird 1's top edge is ${outline.map((c) => c.toString(16))}`);
   const [back] = await ratioed(1);
   t.check(back === W, `ratio 1 again: the canvas holds ${back} pixels across`);
