@@ -125,6 +125,9 @@ void DeviceTones::keep() {
     if (!open_ || openings_ != opening) continue;    // let go meanwhile
     if (idle && !mixer_.retire_if_idle()) continue;  // a tone came in: the next silence
     let_go_locked();
+    // A close that found the lock held left the sound system up: ended here, so the next
+    // open starts it afresh.
+    if (!wanted_) device_.end();
   }
 }
 
